@@ -1,5 +1,6 @@
 #include "platform/net/icmp_echo.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -7,6 +8,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "platform/net/icmp_echo_packet.h"
 #include "test_environment.h"
 
 namespace {
@@ -60,22 +64,25 @@ TEST(IcmpEcho, StartsWithTheComponentsDefaults) {
     EXPECT_EQ(echo.host(), "LocalHost");
 }
 
-TEST(IcmpEcho, LoopbackAnswersEveryEchoWithTheHandlerCalledOnceAfterTheSocketIsClosed) {
+TEST(IcmpEcho, LoopbackAnswersEveryEchoOnOneSocketKeptUntilTheEchoIsReleased) {
     KVTU_SKIP_WITHOUT_ECHOES();
-    IcmpEcho echo;
-    Recorded recorded;
-    record_into(echo, recorded);
     const int before = open_descriptors();
-    for (const char* host : {"127.0.0.1", "localhost", "LOCALHOST", "127.0.0.1"}) {
-        echo.set_host(host);
-        echo.ping();
+    Recorded recorded;
+    {
+        IcmpEcho echo;
+        record_into(echo, recorded);
+        for (const char* host : {"127.0.0.1", "localhost", "LOCALHOST", "127.0.0.1"}) {
+            echo.set_host(host);
+            echo.ping();
+        }
     }
     ASSERT_EQ(recorded.replies.size(), 4u);
     for (std::size_t i = 0; i < recorded.replies.size(); ++i) {
         EXPECT_EQ(recorded.replies[i].status, EchoStatus::echo_reply) << i;
         // Well inside the time-out: it ended with the answer, not with the wait.
         EXPECT_LT(recorded.replies[i].ms_time, 5000u) << i;
-        EXPECT_EQ(recorded.descriptors_at_call[i], before) << i;
+        // The first echo opened the socket; the others found it open.
+        EXPECT_EQ(recorded.descriptors_at_call[i], before + 1) << i;
     }
     EXPECT_EQ(open_descriptors(), before);
 }
@@ -116,6 +123,9 @@ struct Isolation {
     bool datagram_sockets = false;  // whether our group may open datagram ping sockets
     bool unprivileged = false;      // run the echo as "nobody", without the right to raw sockets
     int timeout_ms = 5000;
+    int echoes = 1;  // on one echo object
+    // Answer the echo request with "host unreachable", as a router on the way would.
+    bool unreachable = false;
 };
 
 // What an echo inside a network namespace of its own gave, reported by the child that ran it.
@@ -126,7 +136,48 @@ struct IsolatedOutcome {
     int calls = 0;
     bool raised = false;
     char message[128] = {};
+    int raw_sockets = -1;       // open in the namespace after the echoes
+    int datagram_sockets = -1;  // datagram ping sockets, likewise
 };
+
+// The sockets of one kind open in this network namespace: the lines of its table but the title.
+int sockets_listed_in(const char* table) {
+    std::ifstream file(table);
+    int lines = 0;
+    for (std::string line; std::getline(file, line);) ++lines;
+    return lines - 1;
+}
+
+// Waits (at most 5 s) for one echo request on the namespace's loopback and answers it with
+// "host unreachable" from 127.0.0.1, quoting its IP header and first eight bytes.
+void answer_one_request_unreachable(int sniffer) {
+    namespace icmp = kvtu::net::icmp;
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t length = recv(sniffer, buffer.data(), buffer.size(), 0);
+        if (length <= 0) return;
+        const std::string_view datagram(buffer.data(), static_cast<std::size_t>(length));
+        const std::string_view message = icmp::icmp_of_datagram(datagram);
+        if (message.size() < icmp::header_size ||
+            static_cast<std::uint8_t>(message[0]) != icmp::echo_request_type) {
+            continue;
+        }
+        const std::size_t ip_header = datagram.size() - message.size();
+        std::string answer(icmp::header_size, '\0');
+        answer[0] = static_cast<char>(icmp::unreachable_type);
+        answer[1] = 1;  // host unreachable
+        answer.append(datagram.substr(0, ip_header + icmp::header_size));
+        const std::uint16_t sum = icmp::checksum(answer);
+        answer[2] = static_cast<char>(sum >> 8);
+        answer[3] = static_cast<char>(sum & 0xff);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sendto(sniffer, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&to),
+               sizeof to);
+        return;
+    }
+}
 
 bool write_setting(const char* path, const char* value) {
     std::ofstream file(path);
@@ -169,6 +220,16 @@ IsolatedOutcome ping_in_own_namespace(const Isolation& isolation) {
         IsolatedOutcome outcome;
         if (isolate(isolation)) {
             outcome.isolated = true;
+            std::thread router;
+            if (isolation.unreachable) {
+                const int sniffer = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+                const timeval limit{5, 0};
+                setsockopt(sniffer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                router = std::thread([sniffer] {
+                    answer_one_request_unreachable(sniffer);
+                    close(sniffer);
+                });
+            }
             IcmpEcho echo;
             echo.set_host("127.0.0.1");
             echo.set_receive_timeout(isolation.timeout_ms);
@@ -178,11 +239,14 @@ IsolatedOutcome ping_in_own_namespace(const Isolation& isolation) {
                 ++outcome.calls;
             };
             try {
-                echo.ping();
+                for (int i = 0; i < isolation.echoes; ++i) echo.ping();
             } catch (const kvtu::Error& error) {
                 outcome.raised = true;
                 std::strncpy(outcome.message, error.what(), sizeof outcome.message - 1);
             }
+            if (router.joinable()) router.join();
+            outcome.raw_sockets = sockets_listed_in("/proc/net/raw");
+            outcome.datagram_sockets = sockets_listed_in("/proc/net/icmp");
         }
         const bool sent = write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
         _exit(sent ? 0 : 1);
@@ -221,6 +285,34 @@ TEST(IcmpEcho, DatagramPingSocketGetsTheEchoReplyWhereTheSystemAllowsIt) {
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.status, static_cast<int>(EchoStatus::echo_reply));
     EXPECT_LT(outcome.ms_time, 5000u);
+}
+
+TEST(IcmpEcho, TheKindOfSocketThatWorksServesEveryEchoOfTheRun) {
+    // With the right to raw sockets, the datagram kind is still asked for first; where the
+    // system refuses it, the raw socket opened instead serves the later echoes too.
+    for (const bool datagram_sockets : {true, false}) {
+        const IsolatedOutcome outcome =
+            ping_in_own_namespace({.datagram_sockets = datagram_sockets, .echoes = 3});
+        if (!outcome.isolated) GTEST_SKIP() << "no network namespace of our own here";
+        EXPECT_FALSE(outcome.raised) << outcome.message;
+        EXPECT_EQ(outcome.calls, 3) << datagram_sockets;
+        EXPECT_EQ(outcome.status, static_cast<int>(EchoStatus::echo_reply)) << datagram_sockets;
+        EXPECT_EQ(outcome.datagram_sockets, datagram_sockets ? 1 : 0);
+        EXPECT_EQ(outcome.raw_sockets, datagram_sockets ? 0 : 1);
+    }
+}
+
+TEST(IcmpEcho, UnreachableAnswerEndsTheWaitOnEitherKindOfSocket) {
+    // A datagram ping socket gets it through its error queue, a raw socket as a message.
+    for (const bool datagram_sockets : {true, false}) {
+        const IsolatedOutcome outcome = ping_in_own_namespace(
+            {.answer_echoes = false, .datagram_sockets = datagram_sockets, .unreachable = true});
+        if (!outcome.isolated) GTEST_SKIP() << "no network namespace of our own here";
+        EXPECT_FALSE(outcome.raised) << outcome.message;
+        EXPECT_EQ(outcome.calls, 1) << datagram_sockets;
+        EXPECT_EQ(outcome.status, static_cast<int>(EchoStatus::unreachable)) << datagram_sockets;
+        EXPECT_LT(outcome.ms_time, 5000u) << datagram_sockets;
+    }
 }
 
 TEST(IcmpEcho, NoSocketOfEitherKindRaisesASocketErrorWithoutHandlerCall) {
