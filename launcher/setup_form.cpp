@@ -193,14 +193,15 @@ void Tform_setup::combo_stylesChange() {
     const std::string style_folder =
         in_folder(in_folder(settings_store.read_string(settings::installdir), "styles"),
                   ui::combo_bytes(*ui_->combo_styles));
-    const std::string style_file = in_folder(style_folder, "styleconfig.ini");
+    // Read once for the six values: the handler runs at every change of the typed name.
+    const Profile style_file = read_profile(in_folder(style_folder, "styleconfig.ini"));
     const std::pair<std::string_view, QLabel*> rows[] = {
         {"stylename", ui_->label_style_name},    {"version", ui_->label_style_version},
         {"madewith", ui_->label_style_madewith}, {"from", ui_->label_style_from},
         {"contact", ui_->label_style_contact},   {"date", ui_->label_style_date},
     };
     for (const auto& [key, label] : rows) {
-        set_label(*label, read_profile_string(style_file, "madeby", key));
+        set_label(*label, style_file.value("madeby", key));
     }
 }
 

@@ -31,13 +31,13 @@ std::int32_t extent(std::int32_t value) {
     return std::clamp(value, 0, farthest_coordinate);
 }
 
-// The style file as the profile functions read it. It is read once for the whole skin, which
-// asks it for some eighty values at every start.
+// The style file as the profile functions read it. It is read and split into its sections once
+// for the whole skin, which asks it for some ninety values at every start.
 class StyleConfig {
   public:
-    explicit StyleConfig(const std::string& path) : content_(read_profile_file(path)) {}
+    explicit StyleConfig(const std::string& path) : profile_(read_profile(path)) {}
     std::string text(std::string_view section, std::string_view key) const {
-        return read_profile_text(content_, section, key);
+        return profile_.value(section, key);
     }
     std::int32_t integer(std::string_view section, std::string_view key) const {
         return profile_integer(text(section, key));
@@ -47,7 +47,7 @@ class StyleConfig {
     }
 
   private:
-    std::string content_;
+    Profile profile_;
 };
 
 // A control keeps a font of its own from the first change on, starting from what it showed.

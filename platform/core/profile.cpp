@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include <algorithm>
+
 #include "atomic_file.h"
 
 namespace kvtu {
@@ -19,19 +21,20 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool same_name(std::string_view left, std::string_view right) {
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(left[i]) != lower(right[i])) return false;
-    }
-    return true;
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// The whole file; nothing when it is no regular file, is too large or cannot be read.
-std::string whole_file(const std::string& file) {
-    FileContent content = read_whole_file(file, largest_file_size);
-    return content.error == 0 ? std::move(content.bytes) : std::string();
+std::string lowered(std::string_view name) {
+    std::string result(name);
+    std::transform(result.begin(), result.end(), result.begin(), lower);
+    return result;
+}
+
+bool same_name(std::string_view left, std::string_view right) {
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(),
+                      [](char l, char r) { return lower(l) == lower(r); });
 }
 
 std::string unquoted(std::string_view value) {
@@ -42,50 +45,80 @@ std::string unquoted(std::string_view value) {
     return std::string(value.substr(0, profile_value_limit));
 }
 
+// The ends of a text's lines, found in one pass whatever mix of CR, LF and CR LF ends them: the
+// next CR and the next LF are each looked for again only once a line has passed them.
+class LineEnds {
+  public:
+    explicit LineEnds(std::string_view text)
+        : text_(text), next_cr_(find('\r', 0)), next_lf_(find('\n', 0)) {}
+    // The end of the line that begins at `from`: its CR or LF, or the end of the text.
+    std::size_t after(std::size_t from) {
+        if (next_cr_ < from) next_cr_ = find('\r', from);
+        if (next_lf_ < from) next_lf_ = find('\n', from);
+        return std::min(next_cr_, next_lf_);
+    }
+
+  private:
+    std::size_t find(char end, std::size_t from) const {
+        return std::min(text_.find(end, from), text_.size());
+    }
+    std::string_view text_;
+    std::size_t next_cr_;
+    std::size_t next_lf_;
+};
+
 }  // namespace
 
-std::string read_profile_text(std::string_view content, std::string_view section,
-                              std::string_view key) {
-    std::string_view rest = content;
+Profile::Profile(std::string content) : content_(std::move(content)) {
+    std::string_view text = content_;
     // Editors on other systems may begin a file with a byte order mark; it is no part of the
     // first line.
-    if (rest.starts_with(utf8_byte_order_mark)) rest.remove_prefix(utf8_byte_order_mark.size());
+    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
 
-    bool in_section = false;
-    while (!rest.empty()) {
-        // CR, LF and CR LF each end a line, mixed as they come: the lines that a CR LF seems
-        // to hold between its two characters are empty, and empty lines carry nothing.
-        const auto line_end = rest.find_first_of("\r\n");
-        const std::string_view line = trimmed(rest.substr(0, line_end));
-        rest = line_end == std::string_view::npos ? std::string_view{} : rest.substr(line_end + 1);
+    LineEnds line_ends(text);
+    // The entries of the section being read; none before the first section and in a section
+    // whose name came before, since only the first section of a name is read, as the
+    // platform's profile functions do.
+    std::vector<Entry>* entries = nullptr;
+    for (std::size_t start = 0; start < text.size();) {
+        // The lines that a CR LF seems to hold between its two characters are empty, and empty
+        // lines carry nothing.
+        const std::size_t end = line_ends.after(start);
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
-            const auto close = line.rfind(']');
-            if (close != std::string_view::npos) {
-                // Only the first section of a name is read, as the platform's profile
-                // functions do.
-                if (in_section) return {};
-                in_section = same_name(trimmed(line.substr(1, close - 1)), section);
+            if (const auto close = line.rfind(']'); close != std::string_view::npos) {
+                const auto [section, first] =
+                    sections_.try_emplace(lowered(trimmed(line.substr(1, close - 1))));
+                entries = first ? &section->second : nullptr;
                 continue;
             }
         }
-        if (!in_section) continue;
+        if (entries == nullptr) continue;
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        if (same_name(trimmed(line.substr(0, equals)), key)) {
-            return unquoted(trimmed(line.substr(equals + 1)));
-        }
+        entries->push_back({trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))});
+    }
+}
+
+std::string Profile::value(std::string_view section, std::string_view key) const {
+    const auto found = sections_.find(lowered(section));
+    if (found == sections_.end()) return {};
+    for (const Entry& entry : found->second) {
+        if (same_name(entry.key, key)) return unquoted(entry.value);
     }
     return {};
 }
 
-std::string read_profile_string(const std::string& file, std::string_view section,
-                                std::string_view key) {
-    return read_profile_text(whole_file(file), section, key);
+Profile read_profile(const std::string& file) {
+    FileContent content = read_whole_file(file, largest_file_size);
+    return Profile(content.error == 0 ? std::move(content.bytes) : std::string());
 }
 
-std::string read_profile_file(const std::string& file) {
-    return whole_file(file);
+std::string read_profile_string(const std::string& file, std::string_view section,
+                                std::string_view key) {
+    return read_profile(file).value(section, key);
 }
 
 }  // namespace kvtu

@@ -8,25 +8,44 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace kvtu {
 
 // The longest value a read returns; longer values are cut to it.
 inline constexpr std::size_t profile_value_limit = 2047;
 
-// The value of `key` in `section` of the profile file, without the blanks around it and without
-// one pair of enclosing quotation marks (double or single), cut to profile_value_limit bytes.
-// A missing or unreadable file (one over 16 MiB included), section or key reads as the empty
-// text.
+// A profile's content, split once into its sections and their entries, so that any number of
+// look-ups cost no further pass over the text. Holds views into its own copy of the content,
+// so it is neither copied nor moved.
+class Profile {
+  public:
+    explicit Profile(std::string content);
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    // The value of `key` in `section`, without the blanks around it and without one pair of
+    // enclosing quotation marks (double or single), cut to profile_value_limit bytes. A missing
+    // section or key reads as the empty text.
+    std::string value(std::string_view section, std::string_view key) const;
+
+  private:
+    struct Entry {
+        std::string_view key;
+        std::string_view value;
+    };
+    std::string content_;
+    // By section name in lower case; the entries in the order of the file.
+    std::unordered_map<std::string, std::vector<Entry>> sections_;
+};
+
+// The profile file as a Profile: empty when the file is missing, no regular file, over 16 MiB or
+// unreadable.
+Profile read_profile(const std::string& file);
+
+// One value of a profile file, as Profile::value reads it.
 std::string read_profile_string(const std::string& file, std::string_view section,
                                 std::string_view key);
-
-// The whole profile file, as read_profile_string reads it: empty when it is missing, no regular
-// file, over 16 MiB or unreadable.
-std::string read_profile_file(const std::string& file);
-
-// The same as read_profile_string, of a profile's content already in memory.
-std::string read_profile_text(std::string_view content, std::string_view section,
-                              std::string_view key);
 
 }  // namespace kvtu
