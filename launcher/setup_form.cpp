@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/errors.h"
+#include "platform/core/hive_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
@@ -207,8 +209,12 @@ void Tform_setup::combo_stylesChange() {
 
 void Tform_setup::button_style_applyClick() {
     Registry settings_store;
-    // Asking for a restart only makes sense when the skin was stored.
-    if (!settings_store.open_key(settings::launcher_key, true)) return;
+    // A restart would not change the skin when nothing was stored: the user learns why instead.
+    if (!settings_store.open_key(settings::launcher_key, true)) {
+        const HiveFile settings_file;
+        throw RegistryError(
+            style_not_stored_message(settings_file.problem(), settings_file.path().string()));
+    }
     settings_store.write_string(settings::style, ui::combo_bytes(*ui_->combo_styles));
     ui::Application::instance().show_message(restart_message);
 }
