@@ -196,7 +196,7 @@ void Tform_setup::combo_stylesChange() {
         in_folder(in_folder(settings_store.read_string(settings::installdir), "styles"),
                   ui::combo_bytes(*ui_->combo_styles));
     // Read once for the six values: the handler runs at every change of the typed name.
-    const Profile style_file = read_profile(in_folder(style_folder, "styleconfig.ini"));
+    const Profile style_file(in_folder(style_folder, "styleconfig.ini"), {"madeby"});
     const std::pair<std::string_view, QLabel*> rows[] = {
         {"stylename", ui_->label_style_name},    {"version", ui_->label_style_version},
         {"madewith", ui_->label_style_madewith}, {"from", ui_->label_style_from},
