@@ -78,6 +78,27 @@ export DISPLAY=:$display
   "$bench/kvtu_minimal_window $install/styles/default/background.jpg" \
   "launcher" "$install/kvt_vavaver"
 echo
+# The launcher with a skin whose style file holds some 15 MB, under the reader's 16 MiB cap: the
+# default skin's sections after 440,000 entries of sections that no skin reads. The baseline is
+# the default skin; each has a settings store of its own that names its skin.
+skin_command() {
+  local skin=$1 folder=$work/skin-$1
+  mkdir -p "$folder"
+  XDG_CONFIG_HOME=$folder "$build/platform/core/kvtu_settings_tool" \
+    record-install "$install" "$skin" >/dev/null
+  echo "XDG_CONFIG_HOME=$folder $install/kvt_vavaver"
+}
+large=$install/styles/large
+cp -r "$install/styles/default" "$large"
+awk 'BEGIN { for (s = 0; s < 4400; ++s) { printf "[unread_%d]\r\n", s
+  for (k = 0; k < 100; ++k) printf "key_%d=value of entry %d of %d\r\n", k, k, s } }' \
+  >"$large/styleconfig.ini"
+cat "$install/styles/default/styleconfig.ini" >>"$large/styleconfig.ini"
+echo "  the large style file holds $(stat -c %s "$large/styleconfig.ini") bytes"
+"$bench/kvtu_window_start_bench" 21 --goal "<= 1.2x" \
+  "launcher, default skin" "$(skin_command default)" \
+  "launcher, 15 MB style file" "$(skin_command large)"
+echo
 "$bench/kvtu_window_start_bench" 11 \
   "browser, empty list" "$(browser_command 0)" \
   "browser, 1,000 lines" "$(browser_command 1000)" \

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key = input.counted();
     const std::string content = input.rest();
 
-    const std::string value = kvtu::read_profile_text(content, section, key);
+    const std::string value = kvtu::Profile::of_content(content, {section}).value(section, key);
     require(value.size() <= kvtu::profile_value_limit);
     require(value.find_first_of("\r\n") == std::string::npos);
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/errors.h"
+#include "platform/core/hive_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
@@ -193,21 +195,26 @@ void Tform_setup::combo_stylesChange() {
     const std::string style_folder =
         in_folder(in_folder(settings_store.read_string(settings::installdir), "styles"),
                   ui::combo_bytes(*ui_->combo_styles));
-    const std::string style_file = in_folder(style_folder, "styleconfig.ini");
+    // Read once for the six values: the handler runs at every change of the typed name.
+    const Profile style_file(in_folder(style_folder, "styleconfig.ini"), {"madeby"});
     const std::pair<std::string_view, QLabel*> rows[] = {
         {"stylename", ui_->label_style_name},    {"version", ui_->label_style_version},
         {"madewith", ui_->label_style_madewith}, {"from", ui_->label_style_from},
         {"contact", ui_->label_style_contact},   {"date", ui_->label_style_date},
     };
     for (const auto& [key, label] : rows) {
-        set_label(*label, read_profile_string(style_file, "madeby", key));
+        set_label(*label, style_file.value("madeby", key));
     }
 }
 
 void Tform_setup::button_style_applyClick() {
     Registry settings_store;
-    // Asking for a restart only makes sense when the skin was stored.
-    if (!settings_store.open_key(settings::launcher_key, true)) return;
+    // A restart would not change the skin when nothing was stored: the user learns why instead.
+    if (!settings_store.open_key(settings::launcher_key, true)) {
+        const HiveFile settings_file;
+        throw RegistryError(
+            style_not_stored_message(settings_file.problem(), settings_file.path().string()));
+    }
     settings_store.write_string(settings::style, ui::combo_bytes(*ui_->combo_styles));
     ui::Application::instance().show_message(restart_message);
 }

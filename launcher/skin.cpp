@@ -31,13 +31,20 @@ std::int32_t extent(std::int32_t value) {
     return std::clamp(value, 0, farthest_coordinate);
 }
 
+constexpr std::string_view button_sections[] = {"setup_button",  "minimize_button", "close_button",
+                                                "launch_button", "server_button",   "join_button",
+                                                "query_button"};
+constexpr std::string_view input_sections[] = {"input_mod", "input_ip", "input_port"};
+constexpr std::string_view label_sections[] = {"font_tipoftheday_title", "font_beta196b",
+                                               "font_beta196b_help"};
+
 // The style file as the profile functions read it. It is read once for the whole skin, which
-// asks it for some eighty values at every start.
+// asks it for some ninety values at every start, and only the skin's sections are kept.
 class StyleConfig {
   public:
-    explicit StyleConfig(const std::string& path) : content_(read_profile_file(path)) {}
+    explicit StyleConfig(const std::string& path) : profile_(path, sections()) {}
     std::string text(std::string_view section, std::string_view key) const {
-        return read_profile_text(content_, section, key);
+        return profile_.value(section, key);
     }
     std::int32_t integer(std::string_view section, std::string_view key) const {
         return profile_integer(text(section, key));
@@ -47,7 +54,15 @@ class StyleConfig {
     }
 
   private:
-    std::string content_;
+    static ProfileSections sections() {
+        ProfileSections names = {"font_settings", "font_server_labels", "font_server_results"};
+        names.insert(names.end(), std::begin(button_sections), std::end(button_sections));
+        names.insert(names.end(), std::begin(input_sections), std::end(input_sections));
+        names.insert(names.end(), std::begin(label_sections), std::end(label_sections));
+        return names;
+    }
+
+    Profile profile_;
 };
 
 // A control keeps a font of its own from the first change on, starting from what it showed.
@@ -231,20 +246,14 @@ void apply_style_file(const std::string& path, const SkinControls& controls) {
     const StyleConfig config(path);
     const LabelsFitToTheirFonts fit(controls.window);
     apply_window_font(config, controls.window);
-    const std::string_view button_sections[] = {"setup_button",  "minimize_button", "close_button",
-                                                "launch_button", "server_button",   "join_button",
-                                                "query_button"};
     for (std::size_t i = 0; i < controls.buttons.size(); ++i) {
         apply_button(config, button_sections[i], *controls.buttons[i]);
     }
     apply_label_column(config, "font_server_labels", controls.server_labels);
     apply_label_column(config, "font_server_results", controls.server_results);
-    const std::string_view input_sections[] = {"input_mod", "input_ip", "input_port"};
     for (std::size_t i = 0; i < controls.inputs.size(); ++i) {
         apply_input(config, input_sections[i], *controls.inputs[i]);
     }
-    const std::string_view label_sections[] = {"font_tipoftheday_title", "font_beta196b",
-                                               "font_beta196b_help"};
     for (std::size_t i = 0; i < controls.labels.size(); ++i) {
         apply_label(config, label_sections[i], *controls.labels[i]);
     }

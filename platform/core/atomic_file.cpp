@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "errors.h"
@@ -104,6 +105,12 @@ void remove_left_temporaries(const std::filesystem::path& path) {
 }
 
 FileContent read_whole_file(const std::filesystem::path& path, std::optional<std::size_t> largest) {
+    return read_file_in_pieces(path, largest, [](std::string&) {});
+}
+
+FileContent read_file_in_pieces(const std::filesystem::path& path,
+                                std::optional<std::size_t> largest,
+                                const std::function<void(std::string& pending)>& take) {
     FileContent result;
     // Without O_NONBLOCK a FIFO at the path would block the open until some writer came.
     int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -125,20 +132,27 @@ FileContent read_whole_file(const std::filesystem::path& path, std::optional<std
         ::close(descriptor);
         return result;
     }
-    char buffer[8192];
+    // Read straight into the pending bytes, a piece that stays in the processor's cache at a
+    // time for a reader that uses what it gets.
+    constexpr std::size_t piece = 32 * 1024;
+    std::size_t total = 0;
     for (;;) {
-        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        const std::size_t held = result.bytes.size();
+        result.bytes.resize(held + piece);
+        const ssize_t count = ::read(descriptor, result.bytes.data() + held, piece);
+        result.bytes.resize(held + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
         if (count < 0) {
             if (errno == EINTR) continue;
             result.error = errno;
             break;
         }
         if (count == 0) break;
-        result.bytes.append(buffer, static_cast<std::size_t>(count));
-        if (largest && result.bytes.size() > *largest) {
+        total += static_cast<std::size_t>(count);
+        if (largest && total > *largest) {
             result.error = EFBIG;
             break;
         }
+        take(result.bytes);
     }
     if (result.error != 0) result.bytes.clear();
     ::close(descriptor);

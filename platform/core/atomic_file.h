@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ struct FileContent {
 };
 FileContent read_whole_file(const std::filesystem::path& path,
                             std::optional<std::size_t> largest = std::nullopt);
+
+// The same file read piece by piece, for a reader that need not hold all of it: each read
+// appends its bytes to `pending`, and then `take` may remove from the front of it what it has
+// used. The content is `exists`, `regular` and `error` as above; the bytes are only those that
+// `take` left. After a failure `take` has seen part of the file, which the caller discards.
+FileContent read_file_in_pieces(const std::filesystem::path& path,
+                                std::optional<std::size_t> largest,
+                                const std::function<void(std::string& pending)>& take);
 
 // The same file's bytes for a caller that must have them: a missing file or any failure above
 // raises FileError with the message for a file that cannot be opened, naming the reason.

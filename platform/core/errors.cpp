@@ -149,6 +149,14 @@ std::string settings_file_unreadable_message(const std::string& path, int error_
            kept_as_it_is;
 }
 
+std::string style_not_stored_message(const std::string& settings_problem,
+                                     const std::string& settings_path) {
+    return "The style could not be stored. " +
+           (settings_problem.empty()
+                ? "The settings file \"" + settings_path + "\" cannot be written."
+                : settings_problem);
+}
+
 void throw_range_error() {
     throw RangeError(range_check_message());
 }

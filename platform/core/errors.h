@@ -96,6 +96,10 @@ std::string settings_file_unparsable_message(const std::string& path, std::size_
 std::string settings_file_not_regular_message(const std::string& path);
 // "The settings file "%s" cannot be read. %s ..." with the system's error text.
 std::string settings_file_unreadable_message(const std::string& path, int error_number);
+// "The style could not be stored. " followed by why: the settings file's problem as above, or,
+// when the file reads well but cannot be replaced, "The settings file "%s" cannot be written."
+std::string style_not_stored_message(const std::string& settings_problem,
+                                     const std::string& settings_path);
 
 [[noreturn]] void throw_range_error();
 [[noreturn]] void throw_socket_error(int error_number);

@@ -1,5 +1,6 @@
 #include "tray_icon.h"
 
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 #include "platform/ui/text.h"
@@ -13,11 +14,16 @@ bool assumed_notification_area = false;
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 void TrayIcon::make_system_icon() {
-    if (system_icon_ != nullptr || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    if (system_icon_ != nullptr) return;
+    // On X11 Qt docks a shown icon by itself whenever a notification area appears: one that
+    // comes after the program (a panel started later, as at log-on) or anew (a restarted
+    // panel). Elsewhere an icon is made only once there is a notification area to show it in.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") &&
+        !QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
     system_icon_ = new QSystemTrayIcon(icon_, this);
     system_icon_->setToolTip(to_qstring(tip_));
-    // Qt registers the icon again by itself when the notification area is created anew (a
-    // restarted panel), so the icon comes back with the same tip.
     connect(system_icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 switch (reason) {
@@ -51,7 +57,7 @@ void TrayIcon::set_tip(const std::string& tip) {
 bool TrayIcon::add() {
     if (present_) return false;
     present_ = true;
-    // Without a notification area there is nothing to show the icon in; the state is kept.
+    // Shown also while there is no notification area, where one that comes later takes it.
     show_in_notification_area();
     return true;
 }

@@ -29,8 +29,9 @@ class TrayIcon : public QObject {
     void set_tip(const std::string& tip);
     const std::string& tip() const { return tip_; }
 
-    // Adds the icon, into the notification area when there is one; while it is present this
-    // does nothing. Reports whether it was added.
+    // Adds the icon, into the notification area when there is one, and on X11 into one that
+    // appears later, as soon as it does; while it is present this does nothing. Reports whether
+    // it was added.
     bool add();
     // Removes the icon; reports whether it was there. After a removal, add() brings it back.
     bool remove();

@@ -23,6 +23,21 @@ struct kvtu_component {
    (a shared-heap string the caller releases), the result keeping what was written before the error.
    Like *result, *error must be NULL or hold a shared-heap string when the call begins: an error
    releases what it held.
+
+   recieveserverinfo queries the game server at 127.0.0.1, UDP port 2303, whatever the address
+   parts say: they only fill slot 0. It blocks the calling thread for at most 2 seconds while it
+   waits for the answer. An answer is taken only from 127.0.0.1 port 2303, and only once the
+   request is sent: datagrams from any other address or port, and any that were waiting before,
+   are dropped. No answer within the 2 seconds is a normal return with slot 0 written and every
+   other slot as it was; on Linux so is nothing listening at the port, which the socket does not
+   hear of.
+
+   Each call makes a new UDP client with its own socket. When owner and its adopt are not NULL,
+   the call hands the client to owner->adopt before the exchange, and from then on the client and
+   its open socket are the owner's: the owner calls the release function it was given when it
+   releases its objects, and the library never releases an adopted client, also when the call
+   fails. With owner NULL, or its adopt NULL, the library releases the client itself before the
+   call returns, so that no socket outlives the call.
  */
 int32_t recieveserverinfo(kvtu_component* owner, const char* address_part1,
                           kvtu_string address_part2, kvtu_string_array* result, kvtu_string* error);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hive_test_files.h"
 #include "test_environment.h"
@@ -141,6 +142,26 @@ TEST(ProfileTest, EveryLineEndBlanksInBracketsAndAByteOrderMarkAreRead) {
     const auto file = profile_with("\xEF\xBB\xBF[madeby]\rfrom=J\xF6rg\rdate=J\xC3\xB6rg\r");
     EXPECT_EQ(read_profile_string(file, "madeby", "from"), "J\xF6rg");
     EXPECT_EQ(read_profile_string(file, "madeby", "date"), "J\xC3\xB6rg");
+}
+
+TEST(ProfileTest, ALargeFileIsReadWholeAcrossThePiecesItIsReadIn) {
+    // Sections and entries of every length up to some kilobytes, so that lines of each kind
+    // straddle the places where the reading of a file of several hundred kilobytes pauses.
+    const auto section = [](std::size_t i) { return "section_" + std::to_string(i); };
+    std::string bytes = "\xEF\xBB\xBF";
+    std::vector<std::string> values;
+    for (int i = 0; bytes.size() < 600000; ++i) {
+        values.push_back(std::string(i * 7 % 2039, 'v') + std::to_string(i));
+        bytes += "  [" + section(i) + "]" + (i % 2 ? "\r\n" : "\r") + "; " +
+                 std::string(i * 13 % 1031, '[') + "\nkey =" + values.back() + "\n";
+    }
+    // Every other section is asked for; the lines of the others are passed over.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < values.size(); i += 2) names.push_back(section(i));
+    const Profile profile(profile_with(bytes), ProfileSections(names.begin(), names.end()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(profile.value(section(i), "key"), i % 2 ? "" : values[i]) << i;
+    }
 }
 
 }  // namespace

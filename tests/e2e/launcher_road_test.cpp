@@ -220,7 +220,7 @@ TEST_F(LauncherRoad, WithoutANotificationAreaTheBackgroundsMenuReachesAboutAndEx
         << "the menu's Exit did not end the launcher";
 }
 
-TEST_F(LauncherRoad, ANotificationAreaThatComesLaterTakesTheIconAtTheNextMinimise) {
+TEST_F(LauncherRoad, ANotificationAreaThatComesLaterTakesTheIconAtOnce) {
     Desktop& screen = start_desktop(NotificationArea::switched_off);
     ASSERT_NO_FATAL_FAILURE(install());
     ChildProcess& launcher = start(launcher_program());
@@ -241,18 +241,25 @@ TEST_F(LauncherRoad, ANotificationAreaThatComesLaterTakesTheIconAtTheNextMinimis
     screen.click_middle(entries.front());
     ASSERT_TRUE(shown(*main_window));
 
-    // A notification area that comes later takes the icon at the next minimise; the first
-    // click on the icon shows the window again.
+    // A notification area that comes later takes the icon as soon as it is there; then the
+    // minimise picture hides the window, and the first click on the icon shows it again.
     screen.start_panel_with_notification_area();
-    click_skin_control(*main_window, "minimize_button");
-    EXPECT_TRUE(hidden(*main_window));
     ASSERT_TRUE(await([&] { return screen.notification_icon(process); }))
         << "the notification area that came later got no icon";
+    click_skin_control(*main_window, "minimize_button");
+    EXPECT_TRUE(hidden(*main_window));
     ASSERT_TRUE(click_icon(process));
     ASSERT_TRUE(shown(*main_window)) << "the first click on the icon did not show the window";
 
-    click_skin_control(*main_window, "close_button");
-    EXPECT_EQ(exit_code(launcher.wait_for_exit(wait_limit)), 0);
+    // The menu is the icon's now: its Exit ends the launcher.
+    const auto icon = screen.notification_icon(process);
+    ASSERT_TRUE(icon);
+    screen.click_middle(*icon, Button::right);
+    const auto menu = await([&] { return screen.popup_menu(process); });
+    ASSERT_TRUE(menu) << "a right click on the icon opened no menu";
+    screen.click(*menu, first_menu_item.x, first_menu_item.y);
+    EXPECT_EQ(exit_code(launcher.wait_for_exit(wait_limit)), 0)
+        << "the icon's Exit did not end the launcher";
 }
 
 }  // namespace

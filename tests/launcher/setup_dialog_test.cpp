@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -559,6 +560,24 @@ TEST_F(SetupDialogTest, StylesApplyStoresTheFieldAsItIsAndAsksForARestart) {
     EXPECT_EQ(boxes.size(), 2u);
 }
 
+TEST_F(SetupDialogTest, StylesApplyThatCannotStoreSaysWhyAndAsksForNoRestart) {
+    open_dialog();
+    // The hive goes bad while the dialog is open, as another program might leave it.
+    const std::string hive = file_bytes(hive_path());
+    put_hive(hive + "garbage\n");
+    const auto bad_line = std::count(hive.begin(), hive.end(), '\n') + 1;
+    fill(combo(), "classic");
+    press("button_style_apply");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::MessageKind::error);
+    EXPECT_EQ(boxes[0].text,
+              "The style could not be stored. The settings file \"" + hive_path().string() +
+                  "\" cannot be read: line " + std::to_string(bad_line) +
+                  " is not understood. It is left as it is, and the program runs without "
+                  "settings until the file is mended or removed.");
+    EXPECT_EQ(file_bytes(hive_path()), hive + "garbage\n");
+}
+
 TEST_F(SetupDialogTest, ServersetupApplyWritesTheSixValuesAsTypedAndInOrder) {
     open_dialog();
     fill(field("server_ftp_host"), " ftp.example.org ");
@@ -650,8 +669,6 @@ TEST_F(SetupDialogTest, UnopenableStoreLeavesTheDesignStateAndOnlyOptionsApplyCo
     fill(combo(), "classic");
     EXPECT_EQ(description(), no_description);
     press("button_serversetup_apply");
-    // Nothing was stored, so there is no restart to ask for.
-    press("button_style_apply");
     EXPECT_TRUE(boxes.empty());
 
     press("button_options_apply");
