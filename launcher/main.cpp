@@ -8,9 +8,10 @@
 #include "platform/ui/program_identity.h"
 
 int main(int argc, char** argv) {
-    if (const auto problem = kvtu::ui::missing_display(argc, argv)) {
+    kvtu::ui::DisplayCheck display(argc, argv);
+    if (display.problem()) {
         std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kvtu::programs::launcher.file.size()),
-                     kvtu::programs::launcher.file.data(), problem->c_str());
+                     kvtu::programs::launcher.file.data(), display.problem()->c_str());
         return 1;
     }
     // A second copy ends here, before anything is shown, read or written.
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     int exit_code;
     {
         QApplication qt_application(argc, argv);
+        display.close();
         kvtu::ui::set_program_identity(kvtu::programs::launcher);
         exit_code = kvtu::launcher::run_program();
     }

@@ -16,22 +16,32 @@ bool set(const char* name) {
 
 }  // namespace
 
-std::optional<std::string> missing_display(int argc, char** argv) {
-    if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return std::nullopt;
+DisplayCheck::DisplayCheck(int argc, char** argv) {
+    if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "-platform" || argument == "--platform") return std::nullopt;
+        if (argument == "-platform" || argument == "--platform") return;
     }
     const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0') {
-        // The connection Qt's X11 platform would open, with the same authorisation.
-        xcb_connection_t* connection = xcb_connect(display, nullptr);
-        const bool opened = xcb_connection_has_error(connection) == 0;
-        xcb_disconnect(connection);
-        if (opened) return std::nullopt;
-        return "no display could be opened: DISPLAY is \"" + std::string(display) + "\"";
+    if (display == nullptr || *display == '\0') {
+        problem_ = "no display could be opened: DISPLAY is not set";
+        return;
     }
-    return std::string("no display could be opened: DISPLAY is not set");
+    // The connection Qt's X11 platform would open, with the same authorisation.
+    connection_ = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(connection_) != 0) {
+        close();
+        problem_ = "no display could be opened: DISPLAY is \"" + std::string(display) + "\"";
+    }
+}
+
+DisplayCheck::~DisplayCheck() {
+    close();
+}
+
+void DisplayCheck::close() {
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+    connection_ = nullptr;
 }
 
 }  // namespace kvtu::ui
