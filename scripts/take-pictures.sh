@@ -10,7 +10,9 @@
 #
 # Needs the Debian packages xvfb, icewm, imagemagick (import: on Xvfb it captures a dialog
 # lying over its window as drawn, where xwd shows a black box) and xdotool (the clicks), and
-# the UDP ports 2302 and 2303 of 127.0.0.1 free for the fake game server.
+# the UDP ports 2302 and 2303 of 127.0.0.1 free for the fake game server. The Ping fields show
+# an echo time only where this user may send ICMP echoes (as root, or with the user's group in
+# net.ipv4.ping_group_range).
 set -euo pipefail
 unset CDPATH
 repository=$(cd -- "$(dirname -- "$0")/.." && pwd -P)
