@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+extern "C" {
+#include "fake_game_server.h"
+}
+
 #include "answering_servers.h"
 #include "interleaved.h"
 #include "kvtuquery.h"
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr int library_port = 2303;
+constexpr int port_lock_wait_ms = 60000;
 constexpr int calls_per_sample = 100;
 constexpr int rounds = 101;
 // A lost datagram would leave the bare receive waiting for ever; loopback loses none, but a
@@ -93,6 +98,13 @@ double bare_round_trips() {
 }  // namespace
 
 int main() {
+    // The port is the library's, fixed: a test run that holds it is waited for, another program
+    // that holds it leaves nothing to measure.
+    if (!fake_server_lock_port(port_lock_wait_ms) || !fake_server_port_free()) {
+        std::printf("Query library: skipped, 127.0.0.1:%d is held by another program\n",
+                    library_port);
+        return 0;
+    }
     try {
         kvtu::bench::AnsweringServers server(1, kvtu::test::StatusReply().text(), library_port);
         library_calls();  // warm-up: loads, caches, the server's thread

@@ -1,15 +1,26 @@
 // kvtu_vavaver: the launcher of Korvanth: Uprising.
 #include <QApplication>
+#include <cstdio>
 
 #include "launcher/mutex_check.h"
 #include "launcher/program.h"
+#include "platform/ui/display_check.h"
+#include "platform/ui/program_identity.h"
 
 int main(int argc, char** argv) {
+    kvtu::ui::DisplayCheck display(argc, argv);
+    if (display.problem()) {
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kvtu::programs::launcher.file.size()),
+                     kvtu::programs::launcher.file.data(), display.problem()->c_str());
+        return 1;
+    }
     // A second copy ends here, before anything is shown, read or written.
     if (!kvtu::launcher::mutex_check()) return 0;
     int exit_code;
     {
         QApplication qt_application(argc, argv);
+        display.close();
+        kvtu::ui::set_program_identity(kvtu::programs::launcher);
         exit_code = kvtu::launcher::run_program();
     }
     kvtu::launcher::mutex_release();

@@ -12,6 +12,7 @@ packages=(
   python3 python3-pyftpdlib
   xdg-utils iputils-ping
   xvfb icewm trayer libx11-dev libxtst-dev libxdamage-dev
+  imagemagick xdotool
   fonts-dejavu-core
 )
 

@@ -24,8 +24,13 @@ if [[ ! -f $build/cmake_install.cmake || ! -x $settings_tool ]]; then
   exit 1
 fi
 
-cmake --install "$build" --prefix "$1"
+mkdir -p -- "$1"
 install_folder=$(cd -- "$1" && pwd -P)
+# Not `cmake --install`, which writes into the build folder: the build may be another user's.
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvtu-install.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
+cmake -D "BUILD=$build" -D "PREFIX=$install_folder" -D "WORK=$work" \
+  -P "$repository/scripts/install_from_build.cmake"
 "$settings_tool" record-install "$install_folder" "$default_skin"
 "$settings_tool" menu-entries "$install_folder" "$repository/assets/icons/kvtu.png"
 echo "Installed into $install_folder"

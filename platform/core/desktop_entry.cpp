@@ -51,6 +51,7 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
     append_line(text, "Icon", entry.icon);
     text += "Terminal=false\n";
     append_line(text, "Categories", entry.categories);
+    append_line(text, "StartupWMClass", entry.startup_wm_class);
     return text;
 }
 

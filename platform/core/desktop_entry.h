@@ -13,6 +13,8 @@ struct DesktopEntry {
     std::string_view comment = {};
     std::string_view icon = {};
     std::string_view categories = {};
+    // The class of the program's windows, which ties them to the entry.
+    std::string_view startup_wm_class = {};
 };
 
 // The entry's text; the program's path is one argument of the Exec line whatever it holds.

@@ -21,6 +21,7 @@
 #include "errors.h"
 #include "hive_file.h"
 #include "paths.h"
+#include "program_names.h"
 #include "registry.h"
 #include "settings_names.h"
 
@@ -86,27 +87,31 @@ int write_menu_entries(std::string folder, const std::filesystem::path& icon) {
     }
     const std::filesystem::path data = kvtu::data_home();
     const std::string icon_name = icon.stem().string();
-    const std::string launcher =
-        folder + std::string(kvtu::path_delim) + kvtu::exe_name("kvt_vavaver");
-    const std::string browser =
-        folder + std::string(kvtu::path_delim) + kvtu::exe_name("kvtu_dadererizarud");
+    const auto entry_file = [&](const kvtu::programs::ProgramName& program) {
+        return data / "applications" / (std::string(program.menu_entry) + ".desktop");
+    };
+    const auto program_path = [&](const kvtu::programs::ProgramName& program) {
+        return folder + std::string(kvtu::path_delim) + kvtu::exe_name(program.file);
+    };
     const bool written =
         put_file(data / "icons" / "hicolor" / size_folder / "apps" / icon.filename(),
                  picture.bytes) &&
-        put_file(data / "applications" / "kvtu-vavaver.desktop",
+        put_file(entry_file(kvtu::programs::launcher),
                  kvtu::desktop_entry_text({.name = kvtu::settings::autostart_value,
-                                           .program_path = launcher,
+                                           .program_path = program_path(kvtu::programs::launcher),
                                            .comment = "Start Korvanth: Uprising and query its "
                                                       "game servers",
                                            .icon = icon_name,
-                                           .categories = "Game;"})) &&
-        put_file(data / "applications" / "kvtu-dadererizarud.desktop",
+                                           .categories = "Game;",
+                                           .startup_wm_class = kvtu::programs::launcher.file})) &&
+        put_file(entry_file(kvtu::programs::browser),
                  kvtu::desktop_entry_text({.name = "KVT:U Server Browser",
-                                           .program_path = browser,
+                                           .program_path = program_path(kvtu::programs::browser),
                                            .comment = "Keep a list of Korvanth: Uprising game "
                                                       "servers and see their status",
                                            .icon = icon_name,
-                                           .categories = "Game;"}));
+                                           .categories = "Game;",
+                                           .startup_wm_class = kvtu::programs::browser.file}));
     return written ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,43 @@ TEST(InstallStep, WithoutABuildNothingIsInstalledOrRecorded) {
     EXPECT_NE(run_install(folder.string(), (kvtu::test::sandbox() / "no build").string()), 0);
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_FALSE(fs::exists(kvtu::test::hive_path()));
+}
+
+TEST(InstallStep, APlainUserInstallsFromABuildThatOnlyRootMayWrite) {
+    if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    const passwd* plain = getpwnam("nobody");
+    if (plain == nullptr) GTEST_SKIP() << "no user 'nobody' here to act as";
+    const std::string as_plain = "setpriv --reuid=" + std::to_string(plain->pw_uid) +
+                                 " --regid=" + std::to_string(plain->pw_gid) + " --clear-groups ";
+    const std::string script = (kvtu::test::source_dir() / "scripts" / "install.sh").string();
+    const std::string build = kvtu::test::binary_dir();
+    if (std::system((as_plain + "test -x '" + script + "' -a -r '" + build +
+                     "/cmake_install.cmake' -a ! -w '" + build + "'")
+                        .c_str()) != 0) {
+        GTEST_SKIP() << "user 'nobody' cannot read this build, or may write into it";
+    }
+
+    // The plain user's home, inside the sandbox, which the user may pass through.
+    const fs::path home = kvtu::test::sandbox() / "plain user";
+    fs::create_directories(home);
+    ASSERT_EQ(chown(home.c_str(), plain->pw_uid, plain->pw_gid), 0);
+    fs::permissions(kvtu::test::sandbox(), fs::perms::others_exec, fs::perm_options::add);
+    const fs::path folder = home / "install";
+    const int status = std::system(
+        (as_plain + "env HOME='" + home.string() + "' XDG_CONFIG_HOME='" + home.string() +
+         "/config' XDG_DATA_HOME='" + home.string() + "/data' '" + script + "' '" +
+         folder.string() + "' '" + build + "' >'" + (home / "install.log").string() + "' 2>&1")
+            .c_str());
+    ASSERT_EQ(status, 0) << kvtu::test::file_bytes(home / "install.log");
+
+    // Every file, and then the install folder and the menu entries recorded for that user.
+    EXPECT_TRUE(executable(folder / "kvt_vavaver"));
+    EXPECT_TRUE(executable(folder / "kvtu_dadererizarud"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "dta" / "serverlist.dat"));
+    EXPECT_NE(kvtu::test::file_bytes(home / "config" / "kvtu" / "HKEY_CURRENT_USER.reg")
+                  .find("\"installdir\"=\"" + folder.string() + "\""),
+              std::string::npos);
+    expect_menu_entries(home / "data", folder);
 }
 
 TEST(InstallStep, AStoreThatCannotBeParsedFailsTheInstallAndIsKept) {

@@ -448,6 +448,12 @@ WindowView Desktop::view(WindowId window) {
     view.title = x.text(window, "_NET_WM_NAME", XA_WM_NAME);
     const std::string icon_name = x.text(window, "_NET_WM_ICON_NAME", XA_WM_ICON_NAME);
     view.taskbar_text = icon_name.empty() ? view.title : icon_name;
+    XClassHint class_hint{};
+    if (XGetClassHint(x.display, window, &class_hint) != 0) {
+        if (class_hint.res_class != nullptr) view.window_class = class_hint.res_class;
+        XFree(class_hint.res_name);
+        XFree(class_hint.res_class);
+    }
     return view;
 }
 

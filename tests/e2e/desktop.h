@@ -43,6 +43,8 @@ struct WindowView {
     Area frame;                // the area with the window manager's frame around it
     std::string title;         // its caption
     std::string taskbar_text;  // what the taskbar shows: the icon name, else the caption
+    // The class half of WM_CLASS, by which a dock ties the window to a menu entry.
+    std::string window_class;
 };
 
 // Every wait of the suite: it ends as soon as its condition holds, so the limit only matters

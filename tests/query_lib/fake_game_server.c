@@ -49,6 +49,31 @@ bool fake_server_lock_port(int wait_ms) {
     return true;
 }
 
+static int bound_game_port(void) {
+    int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (handle < 0) {
+        return -1;
+    }
+    struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(game_port)};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(handle, (struct sockaddr*)&address, sizeof address) != 0) {
+        int error = errno;
+        close(handle);
+        errno = error;
+        return -1;
+    }
+    return handle;
+}
+
+bool fake_server_port_free(void) {
+    int handle = bound_game_port();
+    if (handle < 0) {
+        return errno != EADDRINUSE;
+    }
+    close(handle);
+    return true;
+}
+
 void fake_server_add_reply(fake_game_server* server, const char* bytes, size_t length) {
     if (server->reply_count >= fake_server_max_replies || length > fake_server_max_reply) {
         fprintf(stderr, "fake server: script too long\n");
@@ -89,16 +114,9 @@ static void* serve(void* argument) {
 bool fake_server_start(fake_game_server* server) {
     server->requests_seen = 0;
     server->requests_were_status = true;
-    server->socket = socket(AF_INET, SOCK_DGRAM, 0);
+    server->socket = bound_game_port();
     if (server->socket < 0) {
-        perror("fake server: socket");
-        return false;
-    }
-    struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(game_port)};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(server->socket, (struct sockaddr*)&address, sizeof address) != 0) {
         perror("fake server: bind 127.0.0.1:2303");
-        close(server->socket);
         return false;
     }
     if (pthread_create(&server->thread, NULL, serve, server) != 0) {

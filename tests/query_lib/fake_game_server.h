@@ -26,6 +26,9 @@ typedef struct fake_game_server {
    of one run only, while other runs on the same machine (another build folder or checkout) use the
    port too. */
 bool fake_server_lock_port(int wait_ms);
+/* Whether 127.0.0.1:2303 can be bound here: false when another program (a game server, a
+   benchmark) holds it, which no test of this run can change. */
+bool fake_server_port_free(void);
 /* Scripts the next reply (bytes, embedded NULs allowed). */
 void fake_server_add_reply(fake_game_server* server, const char* bytes, size_t length);
 /* Binds the port and starts answering; false when the port cannot be bound. */

@@ -20,7 +20,7 @@ static explode_function split;
 
 enum { reference_slots = 8, max_parts = 48 };
 /* Below the cases' CTest time-out of 60 s. */
-enum { port_lock_wait_ms = 40000 };
+enum { port_lock_wait_ms = 40000, skipped_status = 77 };
 
 /* ---- helpers ---- */
 
@@ -473,6 +473,18 @@ static const test_case cases[] = {
     {"explode_through_the_export", explode_through_the_export},
 };
 
+/* The cases that neither query nor need the game port free. */
+static bool leaves_the_game_port_alone(const char* name) {
+    static const char* const names[] = {"heap_strings", "heap_arrays",
+                                        "explode_through_the_export"};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        if (strcmp(name, names[i]) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "--list") == 0) {
         for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -496,6 +508,14 @@ int main(int argc, char** argv) {
         printf("the game port stayed taken by another test run\n0 passed, 1 failed\n");
         dlclose(library);
         return 1;
+    }
+    if (!fake_server_port_free() && !(argc > 1 && leaves_the_game_port_alone(argv[1]))) {
+        /* The library's destination is fixed, so nothing of this run can move out of the way. */
+        printf(
+            "skipped: 127.0.0.1:2303, where the library sends its query, is held by another "
+            "program on this machine\n");
+        dlclose(library);
+        return skipped_status;
     }
     int status = run_cases(cases, (int)(sizeof cases / sizeof cases[0]), argc > 1 ? argv[1] : NULL);
     dlclose(library);
