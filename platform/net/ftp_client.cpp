@@ -179,6 +179,12 @@ sockaddr_in local_address(int handle) {
     return address;
 }
 
+std::string dotted(in_addr address) {
+    std::array<char, INET_ADDRSTRLEN> text{};
+    inet_ntop(AF_INET, &address, text.data(), text.size());
+    return text.data();
+}
+
 sockaddr_in peer_address(int handle) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
@@ -376,6 +382,8 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
         try {
             if (!passive_) {
                 // Only the server may connect: anyone else could slip in data of their own.
+                // Such a connection is refused, and the transfer ends at once with its address
+                // rather than waiting for data that will not come.
                 const in_addr server = peer_address(control_).sin_addr;
                 const FtpDeadline accepting = data_wait();
                 while (data.get() < 0) {
@@ -386,9 +394,12 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
                         if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
                         throw_socket_error(errno);
                     }
-                    if (peer_address(incoming.get()).sin_addr.s_addr == server.s_addr) {
-                        data = std::move(incoming);
+                    const in_addr from = peer_address(incoming.get()).sin_addr;
+                    if (from.s_addr != server.s_addr) {
+                        throw FtpError(
+                            ftp_data_from_other_address_message(dotted(from), dotted(server)));
                     }
+                    data = std::move(incoming);
                 }
                 listener.reset();
             }
@@ -405,6 +416,7 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
             // The server still owes the reply that ends the transfer; taking it keeps the next
             // command from reading it as its own. If that fails too, the connection is closed.
             data.reset();
+            listener.reset();
             if (connected()) {
                 try {
                     read_reply(FtpDeadline(limits_.reply_time, ftp_reply_time_message));

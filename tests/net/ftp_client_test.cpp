@@ -612,6 +612,21 @@ TEST_F(FtpLimitTest, PassiveDataGoesToTheServerOfTheControlConnectionNotToTheNam
     }
 }
 
+TEST_F(FtpLimitTest, ActiveDataFromAnotherAddressIsRefusedAtOnceByItsAddress) {
+    // The server connects from 127.0.0.2 instead of its own address; the limits are long, so
+    // that only the refusal can end the transfer within them.
+    start_scripted("normal");
+    FtpClient client;
+    aim(client, long_limits(), false);
+    client.connect();
+    EXPECT_EQ(error_of([&] { client.list("other-address"); }),
+              "The FTP data connection came from 127.0.0.2, not from the server at 127.0.0.1, "
+              "and was refused.");
+    // The reply that ended the refused transfer was taken: the connection goes on.
+    EXPECT_TRUE(client.connected());
+    EXPECT_EQ(client.list("").size(), 1u);
+}
+
 TEST_F(FtpLimitTest, ListedNamesKeepTheBlanksTheyEndIn) {
     start_scripted("normal");
     FtpClient client;
