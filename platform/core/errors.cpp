@@ -126,6 +126,10 @@ std::string ftp_data_from_other_address_message(const std::string& address,
            ", and was refused.";
 }
 
+std::string ftp_connection_closed_message(const std::string& cause) {
+    return cause + "\nThe connection to the FTP server was closed.";
+}
+
 std::string install_folder_not_set_message() {
     return "No install folder is set: installdir is empty.";
 }
