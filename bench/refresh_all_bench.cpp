@@ -121,7 +121,7 @@ class BareRoundTrips {
   private:
     void echo(const sockaddr_in& to) {
         const std::uint16_t sequence = ++sequence_;
-        const std::string request = kvtu::net::icmp::echo_request(0x4b56, sequence, "");
+        const std::string request = kvtu::net::icmp::echo_request(0x4b56, sequence);
         sendto(icmp_, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to),
                sizeof to);
         for (;;) {

@@ -443,6 +443,16 @@ void Tmain_form::apply_ftp_settings(Registry& ftp_settings) {
     ftp_con.set_proxy_type(net::FtpProxyType::user_at_host);
 }
 
+template <typename Operation>
+auto Tmain_form::while_connected(Operation operation) {
+    try {
+        return operation();
+    } catch (const net::FtpConnectionClosed& closed) {
+        ftp_disconnectClick();
+        throw FtpError(ftp_connection_closed_message(closed.what()));
+    }
+}
+
 void Tmain_form::ftp_connectClick() {
     Registry ftp_settings;
     if (!ftp_settings.open_key(settings::ftp_key, true)) return;
@@ -451,11 +461,11 @@ void Tmain_form::ftp_connectClick() {
     if (!ftp_con.connected()) return;
     try {
         ftp_con.change_folder(ftp_settings.read_string(settings::ftp_base));
-    } catch (...) {
+    } catch (const Error& error) {
         // The group stays in its start state, so the connection must not stay open behind it:
         // the next "Connect" would otherwise fail with "Already connected.".
         ftp_con.disconnect();
-        throw;
+        throw FtpError(ftp_connection_closed_message(error.what()));
     }
     ui_->ftp_disconnect->show();
     ui_->ftp_connect->hide();
@@ -477,7 +487,8 @@ void Tmain_form::show_listing() {
     const auto no_choice = qScopeGuard([&configs] { configs.setCurrentIndex(-1); });
     TStringDynArray config_names;
     TStringDynArray file_names;
-    for (net::FtpListItem& item : ftp_con.list(listing_pattern)) {
+    for (net::FtpListItem& item :
+         while_connected([this] { return ftp_con.list(listing_pattern); })) {
         TStringDynArray& names =
             extension_of(item.file_name) == config_extension ? config_names : file_names;
         names.push_back(std::move(item.file_name));
@@ -516,9 +527,12 @@ void Tmain_form::server_selectconfigClick() {
             name == "." || name == "..") {
             throw FileError(cannot_create_file_message(local_path, EINVAL));
         }
-        // Only a file is deleted, never a folder; whether it went is not looked at.
+        // The copy may hold the editor's changes: it goes only when a fetch can follow, not
+        // when the connection is gone. Only a file is deleted, never a folder; whether it went
+        // is not looked at.
+        ftp_con.require_open();
         ::unlink(local_path.c_str());
-        ftp_con.download(name, local_path);
+        while_connected([&] { ftp_con.download(name, local_path); });
     }
     shell_open(installdir + std::string(path_delim) + exe_name("kvtu_cfg_editor"),
                "tmp" + std::string(path_delim) + ui::combo_bytes(*ui_->combo_configs), installdir);

@@ -87,6 +87,12 @@ class Tmain_form : public QWidget {
     void apply_ftp_settings(Registry& ftp_settings);
     // Fills filelist and combo_configs from the listing of the server's current folder.
     void show_listing();
+    // Runs an FTP operation of the connected group. When the client closes the connection
+    // itself on a failure, the group returns to its start state, as "Disconnect" leaves it,
+    // and the error says that the connection was closed. A connection the server broke leaves
+    // the group as it is.
+    template <typename Operation>
+    auto while_connected(Operation operation);
 
     std::unique_ptr<Ui::Tmain_form> ui_;
     // The orders of the rows (case counts) and of the two FTP lists (case ignored, as list boxes

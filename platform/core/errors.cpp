@@ -120,6 +120,16 @@ std::string ftp_passive_reply_message() {
     return "The FTP server's passive mode reply names no valid port.";
 }
 
+std::string ftp_data_from_other_address_message(const std::string& address,
+                                                const std::string& server) {
+    return "The FTP data connection came from " + address + ", not from the server at " + server +
+           ", and was refused.";
+}
+
+std::string ftp_connection_closed_message(const std::string& cause) {
+    return cause + "\nThe connection to the FTP server was closed.";
+}
+
 std::string install_folder_not_set_message() {
     return "No install folder is set: installdir is empty.";
 }

@@ -84,6 +84,11 @@ std::string ftp_listing_size_message(unsigned long long bytes);
 std::string ftp_download_size_message(unsigned long long bytes);
 // "The FTP server's passive mode reply names no valid port."
 std::string ftp_passive_reply_message();
+// "The FTP data connection came from %s, not from the server at %s, and was refused."
+std::string ftp_data_from_other_address_message(const std::string& address,
+                                                const std::string& server);
+// The cause, a line break, and "The connection to the FTP server was closed."
+std::string ftp_connection_closed_message(const std::string& cause);
 // "No install folder is set: installdir is empty."
 std::string install_folder_not_set_message();
 // "Cannot write file "%s". %s"

@@ -27,14 +27,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t control_block_size = 4096;
 constexpr std::size_t data_block_size = 64 * 1024;
 
-// A limit was reached. The connection is closed then, never kept for the next command: the
-// server is behind in a conversation it may still go on with, and its late words would be
-// taken as the answers to later commands.
-class LimitReached : public FtpError {
-  public:
-    using FtpError::FtpError;
-};
-
 }  // namespace
 
 class FtpDeadline {
@@ -56,7 +48,10 @@ class FtpDeadline {
             std::min<std::int64_t>(milliseconds, std::numeric_limits<int>::max()));
     }
     bool passed() const { return Clock::now() >= end_; }
-    [[noreturn]] void expire() const { throw LimitReached(message_(span_.count())); }
+    // A limit reached closes the connection, never keeps it for the next command: the server
+    // is behind in a conversation it may still go on with, and its late words would be taken
+    // as the answers to later commands.
+    [[noreturn]] void expire() const { throw FtpConnectionClosed(message_(span_.count())); }
 
   private:
     Clock::time_point end_;
@@ -179,6 +174,12 @@ sockaddr_in local_address(int handle) {
     return address;
 }
 
+std::string dotted(in_addr address) {
+    std::array<char, INET_ADDRSTRLEN> text{};
+    inet_ntop(AF_INET, &address, text.data(), text.size());
+    return text.data();
+}
+
 sockaddr_in peer_address(int handle) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
@@ -235,8 +236,21 @@ void FtpClient::disconnect() {
     close_control();
 }
 
-void FtpClient::require_connection() const {
+void FtpClient::close_for(const std::string& cause) {
+    close_control();
+    throw FtpConnectionClosed(cause);
+}
+
+void FtpClient::require_open() {
     if (!connected()) throw FtpError(not_connected_message());
+    char next = 0;
+    const ssize_t peeked = recv(control_, &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked > 0 || (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))) {
+        return;
+    }
+    const int error = peeked == 0 ? ECONNRESET : errno;
+    close_control();
+    throw_socket_error(error);
 }
 
 void FtpClient::send_command(const std::string& command, const FtpDeadline& deadline) {
@@ -252,18 +266,25 @@ void FtpClient::send_command(const std::string& command, const FtpDeadline& dead
 // Whatever goes wrong while reading leaves the conversation in an unknown state, so the
 // connection is closed then.
 FtpReply FtpClient::take_reply(const FtpDeadline& deadline) {
-    try {
-        for (;;) {
-            if (std::optional<FtpReply> reply = replies_.take()) return std::move(*reply);
-            std::array<char, control_block_size> buffer;
-            const std::size_t count =
-                receive_some(control_, buffer.data(), buffer.size(), deadline);
-            if (count == 0) throw_socket_error(ECONNRESET);
-            replies_.add(std::string_view(buffer.data(), count));
+    for (;;) {
+        std::optional<FtpReply> reply;
+        try {
+            reply = replies_.take();
+        } catch (const Error& error) {
+            // A line that is no reply, or a reply over its size.
+            close_for(error.what());
         }
-    } catch (...) {
-        close_control();
-        throw;
+        if (reply) return std::move(*reply);
+        std::array<char, control_block_size> buffer;
+        std::size_t count = 0;
+        try {
+            count = receive_some(control_, buffer.data(), buffer.size(), deadline);
+            if (count == 0) throw_socket_error(ECONNRESET);
+        } catch (...) {
+            close_control();
+            throw;
+        }
+        replies_.add(std::string_view(buffer.data(), count));
     }
 }
 
@@ -328,13 +349,13 @@ void FtpClient::connect() {
 }
 
 void FtpClient::change_folder(const std::string& folder) {
-    require_connection();
+    require_open();
     expect("CWD " + folder, {200, 250});
 }
 
 template <typename Sink>
 void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
-    require_connection();
+    require_open();
     check_argument(transfer_command);
     try {
         const FtpDeadline whole(limits_.transfer_time, ftp_transfer_time_message);
@@ -349,10 +370,7 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
         if (passive_) {
             const FtpReply reply = expect("PASV", {227});
             const std::optional<std::uint16_t> port = passive_port(reply.text);
-            if (!port) {
-                close_control();
-                throw FtpError(ftp_passive_reply_message());
-            }
+            if (!port) close_for(ftp_passive_reply_message());
             // Only the port is taken from the reply: the data goes to the server that this
             // connection already talks to. An address in the reply could name any host, and a
             // server could probe ports through this machine with it.
@@ -376,6 +394,8 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
         try {
             if (!passive_) {
                 // Only the server may connect: anyone else could slip in data of their own.
+                // Such a connection is refused, and the transfer ends at once with its address
+                // rather than waiting for data that will not come.
                 const in_addr server = peer_address(control_).sin_addr;
                 const FtpDeadline accepting = data_wait();
                 while (data.get() < 0) {
@@ -386,9 +406,12 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
                         if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
                         throw_socket_error(errno);
                     }
-                    if (peer_address(incoming.get()).sin_addr.s_addr == server.s_addr) {
-                        data = std::move(incoming);
+                    const in_addr from = peer_address(incoming.get()).sin_addr;
+                    if (from.s_addr != server.s_addr) {
+                        throw FtpError(
+                            ftp_data_from_other_address_message(dotted(from), dotted(server)));
                     }
+                    data = std::move(incoming);
                 }
                 listener.reset();
             }
@@ -399,25 +422,33 @@ void FtpClient::transfer(const std::string& transfer_command, Sink&& sink) {
                 if (count == 0) break;
                 sink(std::string_view(block.data(), count));
             }
-        } catch (const LimitReached&) {
+        } catch (const FtpConnectionClosed&) {
             throw;
-        } catch (...) {
+        } catch (const Error& error) {
             // The server still owes the reply that ends the transfer; taking it keeps the next
-            // command from reading it as its own. If that fails too, the connection is closed.
+            // command from reading it as its own. If that fails too, the connection is closed,
+            // and the first error still tells what went wrong.
             data.reset();
+            listener.reset();
             if (connected()) {
                 try {
                     read_reply(FtpDeadline(limits_.reply_time, ftp_reply_time_message));
+                } catch (const FtpConnectionClosed&) {
+                    close_for(error.what());
                 } catch (const Error&) {
                 }
             }
+            throw;
+        } catch (...) {
+            // Anything else (memory ran out) leaves the conversation where nobody knows.
+            close_control();
             throw;
         }
         data.reset();
         const FtpReply finished =
             read_reply(FtpDeadline(limits_.reply_time, ftp_reply_time_message));
         if (!one_of(finished.code, {225, 226, 250})) throw FtpError(finished.text);
-    } catch (const LimitReached&) {
+    } catch (const FtpConnectionClosed&) {
         close_control();
         throw;
     }
@@ -428,7 +459,7 @@ std::vector<FtpListItem> FtpClient::list(const std::string& pattern) {
     transfer(pattern.empty() ? std::string("LIST") : "LIST " + pattern,
              [this, &listing](std::string_view block) {
                  if (block.size() > limits_.listing_size - listing.size()) {
-                     throw LimitReached(ftp_listing_size_message(limits_.listing_size));
+                     throw FtpConnectionClosed(ftp_listing_size_message(limits_.listing_size));
                  }
                  listing.append(block);
              });
@@ -436,7 +467,7 @@ std::vector<FtpListItem> FtpClient::list(const std::string& pattern) {
 }
 
 void FtpClient::download(const std::string& remote_name, const std::string& local_path) {
-    require_connection();
+    require_open();
     check_argument(remote_name);
     struct stat existing {};
     if (lstat(local_path.c_str(), &existing) == 0) {
@@ -451,7 +482,7 @@ void FtpClient::download(const std::string& remote_name, const std::string& loca
         std::uint64_t received = 0;
         transfer("RETR " + remote_name, [&](std::string_view block) {
             if (block.size() > limits_.download_size - received) {
-                throw LimitReached(ftp_download_size_message(limits_.download_size));
+                throw FtpConnectionClosed(ftp_download_size_message(limits_.download_size));
             }
             write_all(file.get(), block, local_path);
             received += block.size();

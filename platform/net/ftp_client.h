@@ -4,8 +4,8 @@
 // download. It never uploads and never sends QUIT: disconnecting closes the control connection.
 //
 // Waits and sizes: every wait and every amount taken in is bounded by FtpLimits. Reaching a
-// limit closes the connection and raises FtpError with a message that names the limit; a
-// partly written download is removed.
+// limit closes the connection and raises FtpConnectionClosed with a message that names the
+// limit; a partly written download is removed.
 //
 // Errors: a reply other than the ones an operation expects raises FtpError with the server's
 // reply text (without the reply code; the lines of a multi-line reply joined by line breaks);
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/errors.h"
 #include "platform/net/ftp_listing.h"
 #include "platform/net/ftp_reply.h"
 
@@ -49,6 +50,16 @@ struct FtpLimits {
     // one that names every mission and banned player stays far below a megabyte. 16 MiB leaves
     // room for any real one, while no server can fill the disk or hand the editor a huge file.
     std::uint64_t download_size = 16u << 20;
+};
+
+// Raised when the client has closed the control connection itself, because the conversation
+// could not go on: a limit reached, or a reply it cannot take (no reply at all, too long, a
+// passive-mode reply without a valid port). The message is the cause's. A connection that the
+// server broke raises its socket error instead: it is closed too, but not by the client's
+// choice.
+class FtpConnectionClosed : public FtpError {
+  public:
+    using FtpError::FtpError;
 };
 
 class FtpDeadline;  // the end of one bounded wait (ftp_client.cpp)
@@ -94,6 +105,11 @@ class FtpClient {
     bool connected() const { return control_ >= 0; }
     // Closes the control connection; no QUIT is sent.
     void disconnect();
+    // Raises "Not connected." without a control connection. A close by the server that has
+    // already arrived is found here, without a command, and raises the socket error a read
+    // would (the connection is closed on this side then), so that a caller learns it before
+    // preparing a transfer. Every operation below begins with it.
+    void require_open();
 
     void change_folder(const std::string& folder);  // CWD
     // LIST over a data connection (LIST alone for an empty pattern), parsed into items.
@@ -104,7 +120,8 @@ class FtpClient {
     void download(const std::string& remote_name, const std::string& local_path);
 
   private:
-    void require_connection() const;
+    // Closes the connection and raises FtpConnectionClosed with the cause.
+    [[noreturn]] void close_for(const std::string& cause);
     void send_command(const std::string& command, const FtpDeadline& deadline);
     // The next reply of those counted together since the last FtpReplyReader::start.
     FtpReply take_reply(const FtpDeadline& deadline);

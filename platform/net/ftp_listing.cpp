@@ -91,9 +91,10 @@ bool is_msdos_time(std::string_view text) {
            all_digits(text.substr(3));
 }
 
-std::string_view trim_right(std::string_view text) {
-    while (!text.empty() && (is_blank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
+// Only the line's end goes: a name may end in blanks, and the server has it only with them.
+std::string_view without_line_end(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    return line;
 }
 
 bool blank_line(std::string_view line) {
@@ -109,7 +110,7 @@ bool total_line(std::string_view line) {
 }  // namespace
 
 std::optional<FtpListItem> parse_unix_listing_line(std::string_view line) {
-    line = trim_right(line);
+    line = without_line_end(line);
     const std::vector<Token> tokens = tokens_of(line);
     if (tokens.empty() || !is_permissions(tokens[0].text)) return std::nullopt;
     // Owner and group are free text, so the date is what places the size and the name: the
@@ -136,7 +137,7 @@ std::optional<FtpListItem> parse_unix_listing_line(std::string_view line) {
 }
 
 std::optional<FtpListItem> parse_msdos_listing_line(std::string_view line) {
-    line = trim_right(line);
+    line = without_line_end(line);
     const std::vector<Token> tokens = tokens_of(line);
     if (tokens.size() < 4 || !is_msdos_date(tokens[0].text) || !is_msdos_time(tokens[1].text)) {
         return std::nullopt;
@@ -163,7 +164,7 @@ std::vector<FtpListItem> parse_ftp_listing(std::string_view text) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = without_line_end(line);
         if (blank_line(line)) continue;
         if (first) {
             first = false;
@@ -181,7 +182,7 @@ std::vector<FtpListItem> parse_ftp_listing(std::string_view text) {
         if (format == FtpListingFormat::msdos_style) item = parse_msdos_listing_line(line);
         if (!item) {
             item.emplace();
-            item->file_name = std::string(trim_right(line));
+            item->file_name = std::string(line);
         }
         items.push_back(std::move(*item));
     }

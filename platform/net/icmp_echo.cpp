@@ -25,8 +25,6 @@ namespace {
 using clock = std::chrono::steady_clock;
 
 constexpr int time_to_live = 128;
-// Data of our own in every request: an answer that brings it back unchanged is whole.
-constexpr std::string_view payload = "kvtu echo probe.";
 constexpr std::size_t receive_buffer_size = 4096;
 
 // The identifier tells our answers from those of other programs pinging at the same time (a
@@ -207,7 +205,7 @@ void IcmpEcho::ping() {
     drop_waiting(socket_);
     const auto started = clock::now();
     const std::string request =
-        send_request(socket_, destination, icmp::echo_request(identifier_, sequence_, payload));
+        send_request(socket_, destination, icmp::echo_request(identifier_, sequence_));
     // A negative time-out is no wait at all, never a wait without end.
     const auto deadline = started + std::chrono::milliseconds(std::max(receive_timeout_, 0));
     EchoReply reply;

@@ -46,7 +46,7 @@ class IcmpEcho {
     // Called once per echo with the outcome, inside ping().
     std::function<void(const EchoReply&)> on_reply;
 
-    // Sends one echo request with no data of the caller's and waits for its answer. A host that
+    // Sends one echo request, with no data after its header, and waits for its answer. A host that
     // cannot be resolved, a socket that cannot be opened and an answer that cannot be used raise
     // SocketError instead of calling the handler.
     void ping();

@@ -38,13 +38,11 @@ std::uint16_t checksum(std::string_view bytes) {
     return static_cast<std::uint16_t>(~sum);
 }
 
-std::string echo_request(std::uint16_t identifier, std::uint16_t sequence,
-                         std::string_view payload) {
+std::string echo_request(std::uint16_t identifier, std::uint16_t sequence) {
     std::string message(header_size, '\0');
     message[0] = static_cast<char>(echo_request_type);
     put_word(message, 4, identifier);
     put_word(message, 6, sequence);
-    message.append(payload);
     put_word(message, 2, checksum(message));
     return message;
 }

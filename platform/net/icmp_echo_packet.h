@@ -17,9 +17,9 @@ inline constexpr std::size_t header_size = 8;
 // The Internet checksum (ones' complement sum of 16-bit words).
 std::uint16_t checksum(std::string_view bytes);
 
-// An echo request with its checksum set.
-std::string echo_request(std::uint16_t identifier, std::uint16_t sequence,
-                         std::string_view payload);
+// An echo request with its checksum set: the header alone, with no data after it. Its
+// identifier and sequence are all that tell its answers apart.
+std::string echo_request(std::uint16_t identifier, std::uint16_t sequence);
 
 std::uint16_t identifier_of(std::string_view message);
 std::uint16_t sequence_of(std::string_view message);

@@ -21,6 +21,8 @@ using ::testing::Not;
 
 const std::string user = "admin";
 const std::string password = "secret word";
+// What an error adds when our own client has closed the connection.
+const std::string connection_closed = "\nThe connection to the FTP server was closed.";
 
 class BrowserFtpTest : public BrowserTest {
   public:
@@ -194,6 +196,7 @@ TEST_F(BrowserFtpTest, AFailedChangeOfFolderLeavesNoConnectionBehindTheStartStat
     start();
     click("ftp_connect");
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes.front().text, ::testing::EndsWith(connection_closed));
     EXPECT_TRUE(start_state());
     EXPECT_FALSE(main_form->ftp_con.connected());
     EXPECT_TRUE(server.wait_for_closed_connections(1));
@@ -301,17 +304,15 @@ TEST_F(BrowserFtpTest, ReachedLimitsShowTheirErrorAndLeaveTheWindowUsable) {
     click("ftp_connect");
     EXPECT_TRUE(start_state());
 
-    // Logged in, and the listing stalls: the group has changed, the connection is gone.
+    // Logged in, and the listing stalls: our client closes the connection, and the group
+    // returns to its start state as "Disconnect" leaves it.
     serve("stalled");
     limit(&net::FtpLimits::transfer_idle_time, 300ms);
     click("ftp_connect");
-    EXPECT_TRUE(connected_state());
-    EXPECT_TRUE(files().empty() && configs().empty());
-    EXPECT_FALSE(main_form->ftp_con.connected());
-    click("ftp_disconnect");
     EXPECT_TRUE(start_state());
+    EXPECT_FALSE(main_form->ftp_con.connected());
 
-    // A file without end: no part of it stays, and no editor starts on it.
+    // A file without end: no part of it stays, no editor starts on it, and the group goes back.
     serve("normal");
     limit(&net::FtpLimits::download_size, std::uint64_t{100000});
     click("ftp_connect");
@@ -319,20 +320,21 @@ TEST_F(BrowserFtpTest, ReachedLimitsShowTheirErrorAndLeaveTheWindowUsable) {
     choose_config("endless");
     click("server_selectconfig");
     EXPECT_FALSE(fs::exists(kvtu::test::install_dir() / "tmp" / "endless"));
+    EXPECT_TRUE(start_state());
     EXPECT_FALSE(main_form->ftp_con.connected());
 
     EXPECT_THAT(error_texts(),
                 ElementsAre("No greeting from the FTP server within 300 ms.",
-                            "The FTP transfer received nothing for 300 ms.",
+                            "The FTP transfer received nothing for 300 ms." + connection_closed,
                             "The file is larger than 100000 bytes, more than a configuration "
-                            "file can be."));
+                            "file can be." +
+                                connection_closed));
     EXPECT_TRUE(scripted.wait_for_closed_connections(1));
 
     // The window goes on as before.
     boxes.clear();
     main_form->ftp_con.set_limits({});
     store_ftp(settings::ftp_port, std::to_string(server.port()));
-    click("ftp_disconnect");
     click("ftp_connect");
     choose_config("server.cfg");
     click("server_selectconfig");
@@ -342,6 +344,27 @@ TEST_F(BrowserFtpTest, ReachedLimitsShowTheirErrorAndLeaveTheWindowUsable) {
     const auto started = kvtu::test::await_standin_record(record);
     ASSERT_TRUE(started.has_value());
     EXPECT_THAT(started->arguments, ElementsAre(::testing::_, "tmp/server.cfg"));
+}
+
+// A connection the server dropped is noticed at the next operation and leaves the group as it
+// is; no Edit Config deletes the local copy, which may hold the editor's changes, meanwhile.
+TEST_F(BrowserFtpTest, EditConfigAfterTheServerDroppedTheConnectionKeepsTheLocalCopy) {
+    const fs::path copy = kvtu::test::install_dir() / "tmp" / "server.cfg";
+    start();
+    click("ftp_connect");
+    ASSERT_TRUE(connected_state());
+    std::ofstream(copy) << "changed in the editor\n";
+    server.stop();
+    choose_config("server.cfg");
+    click("server_selectconfig");
+    click("server_selectconfig");
+    const std::vector<std::string> texts = error_texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_THAT(texts[0], ::testing::StartsWith("Socket Error # "));
+    EXPECT_EQ(texts[1], "Not connected.");
+    EXPECT_TRUE(connected_state());
+    std::ifstream kept(copy);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "changed in the editor\n");
 }
 
 TEST_F(BrowserFtpTest, EditConfigWithoutAnInstallFolderRefusesAndTouchesNoSharedFolder) {

@@ -612,6 +612,34 @@ TEST_F(FtpLimitTest, PassiveDataGoesToTheServerOfTheControlConnectionNotToTheNam
     }
 }
 
+TEST_F(FtpLimitTest, ActiveDataFromAnotherAddressIsRefusedAtOnceByItsAddress) {
+    // The server connects from 127.0.0.2 instead of its own address; the limits are long, so
+    // that only the refusal can end the transfer within them.
+    start_scripted("normal");
+    FtpClient client;
+    aim(client, long_limits(), false);
+    client.connect();
+    EXPECT_EQ(error_of([&] { client.list("other-address"); }),
+              "The FTP data connection came from 127.0.0.2, not from the server at 127.0.0.1, "
+              "and was refused.");
+    // The reply that ended the refused transfer was taken: the connection goes on.
+    EXPECT_TRUE(client.connected());
+    EXPECT_EQ(client.list("").size(), 1u);
+}
+
+TEST_F(FtpLimitTest, ListedNamesKeepTheBlanksTheyEndIn) {
+    start_scripted("normal");
+    FtpClient client;
+    aim(client, long_limits());
+    client.connect();
+    std::vector<std::string> names;
+    for (const FtpListItem& item : client.list("blank-ends")) names.push_back(item.file_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"server.cfg  ", "basic.cfg", "old cfg "}));
+    // Fetched by its listed name, the file is the one the server has.
+    client.download(names[0], (local_ / "server.cfg").string());
+    EXPECT_EQ(logged("RETR server.cfg  "), 1u);
+}
+
 TEST_F(FtpLimitTest, MalformedPassiveRepliesAreProtocolErrorsAndConnectNowhere) {
     // Every address here is 127.0.0.1, and the only number before it, 1127, ends in 127: a
     // parse that starts inside a number, as a faulty one did, still reads 127.0.0.1 and reaches

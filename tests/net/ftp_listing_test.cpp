@@ -65,9 +65,9 @@ TEST(FtpListing, MsdosLinesGiveNameSizeAndKind) {
     EXPECT_EQ(item->size, 12345u);
     EXPECT_FALSE(item->is_folder);
 
-    item = parse_msdos_listing_line("12-31-2023  23:59       <DIR>          old missions");
+    item = parse_msdos_listing_line("12-31-2023  23:59       <DIR>          old missions \r");
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->file_name, "old missions");
+    EXPECT_EQ(item->file_name, "old missions ");
     EXPECT_TRUE(item->is_folder);
 
     EXPECT_FALSE(parse_msdos_listing_line("03-07-24  02:30PM  <FILE>  x"));
@@ -101,8 +101,9 @@ TEST(FtpListing, MsdosListingIsRecognisedFromItsFirstLine) {
 }
 
 TEST(FtpListing, LinesOutsideTheFormatAreKeptWholeAsNames) {
+    // Blanks before the line end belong to the name.
     EXPECT_EQ(names_of(parse_ftp_listing("server.cfg\r\nbasic.cfg  \r\n")),
-              (std::vector<std::string>{"server.cfg", "basic.cfg"}));
+              (std::vector<std::string>{"server.cfg", "basic.cfg  "}));
     EXPECT_EQ(names_of(parse_ftp_listing("-rw-r--r-- 1 a b 3 Mar 07 14:30 one\nodd line\n")),
               (std::vector<std::string>{"one", "odd line"}));
     EXPECT_TRUE(parse_ftp_listing("").empty());

@@ -9,8 +9,6 @@ namespace {
 namespace icmp = kvtu::net::icmp;
 using icmp::Answer;
 
-const std::string payload = "probe data";
-
 // An IPv4 header of 20 bytes carrying ICMP, then the message.
 std::string in_datagram(const std::string& message, std::uint8_t protocol = 1) {
     std::string datagram(20, '\0');
@@ -31,30 +29,27 @@ std::string reply_to(std::string request) {
     return request;
 }
 
-TEST(IcmpPacket, RequestCarriesTypeNumbersDataAndAValidChecksum) {
-    const std::string request = icmp::echo_request(0x1234, 0xfe01, payload);
-    ASSERT_EQ(request.size(), 8 + payload.size());
+TEST(IcmpPacket, RequestCarriesTypeNumbersNoDataAndAValidChecksum) {
+    const std::string request = icmp::echo_request(0x1234, 0xfe01);
+    // The header alone: the echo has an empty payload.
+    ASSERT_EQ(request.size(), 8u);
     EXPECT_EQ(static_cast<std::uint8_t>(request[0]), icmp::echo_request_type);
     EXPECT_EQ(request[1], '\0');
     EXPECT_EQ(icmp::identifier_of(request), 0x1234);
     EXPECT_EQ(icmp::sequence_of(request), 0xfe01);
-    EXPECT_EQ(request.substr(8), payload);
-    // A message with its checksum in place sums to zero, odd length included.
+    // A message with its checksum in place sums to zero; an odd last byte counts as a high one.
     EXPECT_EQ(icmp::checksum(request), 0);
-    EXPECT_EQ(icmp::checksum(icmp::echo_request(1, 2, "odd")), 0);
+    EXPECT_EQ(icmp::checksum(std::string("\x01", 1)), 0xfeff);
     // The worked example of the checksum's definition.
     EXPECT_EQ(icmp::checksum(std::string("\x00\x01\xf2\x03\xf4\xf5\xf6\xf7", 8)), 0x220d);
 }
 
-TEST(IcmpPacket, EchoReplyIsOursOnlyWithOurNumbersAndOurData) {
-    const std::string request = icmp::echo_request(7, 9, payload);
+TEST(IcmpPacket, EchoReplyIsOursOnlyWithOurNumbersAndNoData) {
+    const std::string request = icmp::echo_request(7, 9);
     EXPECT_EQ(icmp::classify(reply_to(request), request), Answer::echo_reply);
-    EXPECT_EQ(icmp::classify(reply_to(icmp::echo_request(8, 9, payload)), request),
-              Answer::not_ours);
-    EXPECT_EQ(icmp::classify(reply_to(icmp::echo_request(7, 10, payload)), request),
-              Answer::not_ours);
-    EXPECT_EQ(icmp::classify(reply_to(icmp::echo_request(7, 9, "other data")), request),
-              Answer::unusable);
+    EXPECT_EQ(icmp::classify(reply_to(icmp::echo_request(8, 9)), request), Answer::not_ours);
+    EXPECT_EQ(icmp::classify(reply_to(icmp::echo_request(7, 10)), request), Answer::not_ours);
+    EXPECT_EQ(icmp::classify(reply_to(request + "other data"), request), Answer::unusable);
     // Our own request, which a raw socket on loopback sees too, and scraps are no answer.
     EXPECT_EQ(icmp::classify(request, request), Answer::not_ours);
     EXPECT_EQ(icmp::classify(reply_to(request).substr(0, 7), request), Answer::not_ours);
@@ -62,7 +57,7 @@ TEST(IcmpPacket, EchoReplyIsOursOnlyWithOurNumbersAndOurData) {
 }
 
 TEST(IcmpPacket, ErrorMessagesCountOnlyWhenTheyQuoteOurRequest) {
-    const std::string request = icmp::echo_request(7, 9, payload);
+    const std::string request = icmp::echo_request(7, 9);
     const std::string quoted = in_datagram(request.substr(0, 8));
     EXPECT_EQ(icmp::classify(error_message(icmp::unreachable_type, quoted), request),
               Answer::unreachable);
@@ -71,7 +66,7 @@ TEST(IcmpPacket, ErrorMessagesCountOnlyWhenTheyQuoteOurRequest) {
     // A parameter problem about our request is an answer we cannot use.
     EXPECT_EQ(icmp::classify(error_message(12, quoted), request), Answer::unusable);
 
-    const std::string other = in_datagram(icmp::echo_request(7, 8, payload));
+    const std::string other = in_datagram(icmp::echo_request(7, 8));
     EXPECT_EQ(icmp::classify(error_message(icmp::unreachable_type, other), request),
               Answer::not_ours);
     const std::string over_udp = in_datagram(request, 17);

@@ -138,6 +138,7 @@ struct IsolatedOutcome {
     char message[128] = {};
     int raw_sockets = -1;       // open in the namespace after the echoes
     int datagram_sockets = -1;  // datagram ping sockets, likewise
+    int request_size = -1;      // the ICMP message of the echo request on the wire, in bytes
 };
 
 // The sockets of one kind open in this network namespace: the lines of its table but the title.
@@ -149,13 +150,14 @@ int sockets_listed_in(const char* table) {
 }
 
 // Waits (at most 5 s) for one echo request on the namespace's loopback and answers it with
-// "host unreachable" from 127.0.0.1, quoting its IP header and first eight bytes.
-void answer_one_request_unreachable(int sniffer) {
+// "host unreachable" from 127.0.0.1, quoting its IP header and first eight bytes. Returns the
+// size of the request's ICMP message, or -1 when none came.
+int answer_one_request_unreachable(int sniffer) {
     namespace icmp = kvtu::net::icmp;
     std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t length = recv(sniffer, buffer.data(), buffer.size(), 0);
-        if (length <= 0) return;
+        if (length <= 0) return -1;
         const std::string_view datagram(buffer.data(), static_cast<std::size_t>(length));
         const std::string_view message = icmp::icmp_of_datagram(datagram);
         if (message.size() < icmp::header_size ||
@@ -175,7 +177,7 @@ void answer_one_request_unreachable(int sniffer) {
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         sendto(sniffer, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&to),
                sizeof to);
-        return;
+        return static_cast<int>(message.size());
     }
 }
 
@@ -225,8 +227,8 @@ IsolatedOutcome ping_in_own_namespace(const Isolation& isolation) {
                 const int sniffer = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
                 const timeval limit{5, 0};
                 setsockopt(sniffer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-                router = std::thread([sniffer] {
-                    answer_one_request_unreachable(sniffer);
+                router = std::thread([sniffer, &outcome] {
+                    outcome.request_size = answer_one_request_unreachable(sniffer);
                     close(sniffer);
                 });
             }
@@ -303,7 +305,8 @@ TEST(IcmpEcho, TheKindOfSocketThatWorksServesEveryEchoOfTheRun) {
 }
 
 TEST(IcmpEcho, UnreachableAnswerEndsTheWaitOnEitherKindOfSocket) {
-    // A datagram ping socket gets it through its error queue, a raw socket as a message.
+    // A datagram ping socket gets it through its error queue, a raw socket as a message. Either
+    // sends the header alone, and finds its answer by identifier and sequence.
     for (const bool datagram_sockets : {true, false}) {
         const IsolatedOutcome outcome = ping_in_own_namespace(
             {.answer_echoes = false, .datagram_sockets = datagram_sockets, .unreachable = true});
@@ -312,6 +315,7 @@ TEST(IcmpEcho, UnreachableAnswerEndsTheWaitOnEitherKindOfSocket) {
         EXPECT_EQ(outcome.calls, 1) << datagram_sockets;
         EXPECT_EQ(outcome.status, static_cast<int>(EchoStatus::unreachable)) << datagram_sockets;
         EXPECT_LT(outcome.ms_time, 5000u) << datagram_sockets;
+        EXPECT_EQ(outcome.request_size, 8) << datagram_sockets;
     }
 }
 
