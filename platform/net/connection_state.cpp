@@ -4,9 +4,11 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace kvtu {
 
@@ -14,18 +16,7 @@ namespace {
 
 constexpr unsigned long route_up_flag = 0x1;  // RTF_UP
 
-bool non_loopback_ipv4_interface_up() {
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0) return false;
-    bool found = false;
-    for (ifaddrs* entry = interfaces; entry != nullptr && !found; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-        const unsigned flags = entry->ifa_flags;
-        found = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
-    }
-    freeifaddrs(interfaces);
-    return found;
-}
+std::optional<NetworkState> assumed_state;
 
 }  // namespace
 
@@ -54,13 +45,37 @@ bool has_default_route(std::string_view proc_net_route) {
     return false;
 }
 
-bool internet_connected() {
-    if (!non_loopback_ipv4_interface_up()) return false;
+NetworkState current_network_state() {
+    NetworkState state;
     std::ifstream route_file("/proc/net/route");
-    if (!route_file) return false;
     std::stringstream content;
     content << route_file.rdbuf();
-    return has_default_route(content.str());
+    state.route_table = content.str();
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return state;
+    for (ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr) continue;
+        state.addresses.push_back({entry->ifa_name, entry->ifa_addr->sa_family, entry->ifa_flags});
+    }
+    freeifaddrs(interfaces);
+    return state;
+}
+
+bool internet_connected(const NetworkState& state) {
+    const bool interface_up =
+        std::any_of(state.addresses.begin(), state.addresses.end(), [](const auto& address) {
+            return address.family == AF_INET && (address.flags & IFF_UP) &&
+                   (address.flags & IFF_RUNNING) && !(address.flags & IFF_LOOPBACK);
+        });
+    return interface_up && has_default_route(state.route_table);
+}
+
+bool internet_connected() {
+    return internet_connected(assumed_state ? *assumed_state : current_network_state());
+}
+
+void assume_network_state(std::optional<NetworkState> state) {
+    assumed_state = std::move(state);
 }
 
 }  // namespace kvtu

@@ -5,7 +5,6 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "child_answer.h"
 #include "platform/core/errors.h"
 #include "test_environment.h"
 
@@ -64,30 +64,14 @@ void give(const fs::path& path, const User& user, fs::perms mode) {
 
 // The message of a save run as the user in a child process; "no error" when it succeeded.
 std::string save_as(const User& user, const fs::path& path, const std::string& text) {
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string result = "could not become the user";
-        if (geteuid() != 0 ||
-            (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0)) {
-            result = file_error([&] { save_server_list(path, text); });
+    const auto answer = kvtu::test::answer_in_child([&] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)) {
+            return std::string("could not become the user");
         }
-        const ssize_t ignored = write(channel[1], result.data(), result.size());
-        static_cast<void>(ignored);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[1024];
-    for (ssize_t length; (length = read(channel[0], buffer, sizeof buffer)) > 0;) {
-        result.append(buffer, static_cast<std::size_t>(length));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+        return file_error([&] { save_server_list(path, text); });
+    });
+    return answer.value_or("the save did not end");
 }
 
 ino_t inode_of(const fs::path& path) {
@@ -278,7 +262,7 @@ TEST(ServerList, TheFileKeepsItsModeOwnerAndHardLinks) {
     EXPECT_EQ(fs::status(path).permissions(), mode);
     fs::remove(other_name);
 
-    if (geteuid() != 0) return;  // only root can give a file to others
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     // Another user's list stays theirs; a group of the list's own is kept by the replacement.
     const User user = ordinary_user();
     ASSERT_EQ(chown(path.c_str(), user.uid, user.gid), 0);

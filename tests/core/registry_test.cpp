@@ -8,7 +8,6 @@
 
 #include "hive_test_files.h"
 #include "platform/core/errors.h"
-#include "platform/core/paths.h"
 #include "platform/core/settings_names.h"
 
 namespace {
@@ -221,19 +220,6 @@ TEST(SettingsStore, NestedAccessorsOnOneKeySeeEachOthersWrites) {
     outer.close_key();
     EXPECT_FALSE(outer.key_open());
     EXPECT_EQ(outer.read_string(settings::windowed), "");
-}
-
-TEST(SettingsStore, AnInstallFolderWithATrailingSeparatorDoublesItInBuiltPaths) {
-    Registry registry;
-    ASSERT_TRUE(registry.open_key(settings::launcher_key, true));
-    registry.write_string(settings::installdir, "/opt/kvtu/");
-    std::string program =
-        registry.read_string(settings::installdir) + std::string(kvtu::path_delim) + "kvt_vavaver";
-    EXPECT_EQ(program, "/opt/kvtu//kvt_vavaver");
-    registry.delete_value(settings::installdir);
-    EXPECT_EQ(registry.read_string(settings::installdir) + std::string(kvtu::path_delim) +
-                  kvtu::exe_name("kvtu_dadererizarud"),
-              "/kvtu_dadererizarud");
 }
 
 }  // namespace

@@ -207,10 +207,25 @@ TEST_F(ShellOpen, RelativeDocumentIsPassedAbsolute) {
     EXPECT_EQ(seen->arguments, (Arguments{opener.string(), (here / "notes.txt").string()}));
 }
 
-TEST_F(ShellOpen, NoOpenerAndNoFileAreSilent) {
+TEST_F(ShellOpen, NoOpenerAndNoFileStartNothing) {
+    const fs::path bin = make_folder(sandbox() / "bin");
+    const fs::path opener = place_standin(bin / "xdg-open");
+    const fs::path refused = sandbox() / "refused";
+    record_standin_to(refused);
     setenv("PATH", make_folder(sandbox() / "empty").c_str(), 1);
     EXPECT_NO_THROW(kvtu::shell_open("https://example.invalid/", "", ""));
+    // An empty file name goes not even to an opener that is there.
+    put_first_on_path(bin);
     EXPECT_NO_THROW(kvtu::shell_open("", " -mod=", ""));
+    EXPECT_FALSE(kvtu::test::standin_record_appears(refused));
+
+    // The opener is looked for at every open: now that it is on the path, the address gets there.
+    const fs::path started = sandbox() / "started";
+    record_standin_to(started);
+    kvtu::shell_open("https://example.invalid/", "", "");
+    const auto seen = await_standin_record(started);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->arguments, (Arguments{opener.string(), "https://example.invalid/"}));
 }
 
 }  // namespace

@@ -30,9 +30,6 @@ constexpr Point address_box = {230, 37};
 constexpr Point connect_button = {301, 323};
 constexpr Point config_box = {440, 391};
 constexpr Point edit_config_button = {448, 421};
-// The second row of the server list: below the list's column heads, each row some 18 pixels
-// high.
-constexpr Point second_row = {60, 101};
 
 class BrowserRoad : public RoadTest {
   protected:
@@ -98,9 +95,15 @@ TEST_F(BrowserRoad, SelectingARowQueriesItsServerAndRefreshAllQueriesEveryLineIn
     ASSERT_TRUE(window) << "the browser showed no window titled \"" << window_title << "\"";
     for (const FakeGameServer& server : servers) ASSERT_TRUE(server.requests().empty());
 
-    // A click on the second row queries that row's server, and no other.
+    // Selecting the second row queries that row's server, and no other. The rows lie below
+    // column heads as high as the font makes them, so the keyboard selects: the focus moves
+    // from the address box into the list, onto its first row without selecting it, and Down
+    // selects the second.
     FakeGameServer& selected = servers[sorted[1]];
-    desktop().click(*window, second_row.x, second_row.y);
+    desktop().click(*window, address_box.x, address_box.y);
+    ASSERT_TRUE(focused(*window));
+    desktop().press({"Tab"});
+    desktop().press({"Down"});
     ASSERT_TRUE(selected.wait_for_requests(1, wait_limit)) << "selecting a row queried nothing";
     EXPECT_EQ(selected.requests(), std::vector<std::string>{"\\status\\"});
     EXPECT_TRUE(servers[sorted[0]].requests().empty());

@@ -23,13 +23,6 @@ constexpr int window_height = 273;
 constexpr Point windowed_box = {94, 85};
 constexpr Point bare_background = {200, 12};
 
-// The setup dialog's Options page lies below the dialog's row of tabs, some 24 pixels down;
-// these are the middles of its controls there, which a row a few pixels higher or lower does
-// not move out of them.
-constexpr Point start_minimized_box = {49, 120};
-constexpr Point options_ok_button = {214, 195};
-constexpr Point options_apply_button = {269, 195};
-
 // The first item of an open popup menu, "Exit", a little inside the menu's corner.
 constexpr Point first_menu_item = {30, 10};
 
@@ -132,12 +125,17 @@ TEST_F(LauncherRoad, FromTheFirstStartThroughSwitchLaunchJoinSetupAndBrowserToCl
     ASSERT_TRUE(setup) << "the setup picture opened no setup dialog";
     ASSERT_TRUE(shown(*setup));
     ASSERT_TRUE(wait_until([&] { return centred(*setup); })) << "the setup dialog is not centred";
-    screen.click(*setup, start_minimized_box.x, start_minimized_box.y);
-    screen.click(*setup, options_apply_button.x, options_apply_button.y);
+    // Its controls lie below a row of tabs as high as the font and style make it, so they are
+    // reached with the keyboard. The dialog opens with the focus on the tab row; the third
+    // control after it is the "Start minimized" box. Apply and OK have their keys.
+    ASSERT_TRUE(focused(*setup));
+    for (int control = 0; control < 3; ++control) screen.press({"Tab"});
+    screen.press({"space"});
+    screen.press({"Alt_L", "a"});
     EXPECT_TRUE(wait_until([] { return stored(settings::start_minimized) == "yes"; }))
         << "Apply did not store \"Start minimized\"";
     EXPECT_EQ(stored(settings::autostart), "no");
-    screen.click(*setup, options_ok_button.x, options_ok_button.y);
+    screen.press({"Alt_L", "o"});
     EXPECT_TRUE(hidden(*setup));
 
     // The servers picture starts the installed server browser, as a program of its own.

@@ -1,6 +1,8 @@
 #include "platform/net/connection_state.h"
 
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 namespace kvtu {
 namespace {
@@ -23,6 +25,18 @@ TEST(ConnectionStateTest, DefaultRouteIsFoundOnlyWhenUpAndNotOnLoopback) {
     EXPECT_FALSE(has_default_route(header));
     EXPECT_FALSE(has_default_route(""));
     EXPECT_FALSE(has_default_route(header + "garbage line\n"));
+}
+
+TEST(ConnectionStateTest, ConnectedNeedsAnInterfaceBeyondLoopbackUpAndRunningWithIPv4) {
+    const std::string default_route =
+        header + "eth0\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+    const InterfaceAddress loopback{"lo", AF_INET, IFF_UP | IFF_RUNNING | IFF_LOOPBACK};
+    const unsigned running = IFF_UP | IFF_RUNNING;
+    EXPECT_TRUE(internet_connected({default_route, {loopback, {"eth0", AF_INET, running}}}));
+    EXPECT_FALSE(internet_connected({header, {loopback, {"eth0", AF_INET, running}}}));
+    EXPECT_FALSE(internet_connected({default_route, {loopback}}));
+    EXPECT_FALSE(internet_connected({default_route, {{"eth0", AF_INET, IFF_UP}}}));
+    EXPECT_FALSE(internet_connected({default_route, {{"eth0", AF_INET6, running}}}));
 }
 
 }  // namespace

@@ -240,11 +240,15 @@ TEST_F(GameStartTest, JoinAppendsTheAddressAsTyped) {
     expect_started("KorvanthUprising.exe", {"-mod=", "-connect=10.0.0.7:2302"});
 }
 
-TEST_F(GameStartTest, EmptyKorvexeStartsNothingVisibleAndStillHides) {
+TEST_F(GameStartTest, EmptyKorvexeStartsNothingAndStillHides) {
+    // Whatever the shell would hand to the desktop reaches this opener.
+    kvtu::test::place_standin(sandbox() / "bin" / "xdg-open");
+    setenv("PATH", ((sandbox() / "bin").string() + ":" + getenv("PATH")).c_str(), 1);
     start();
     click(picture("img_launch"));
     EXPECT_TRUE(main_form->isHidden());
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(kvtu::test::standin_record_appears(record()));
 }
 
 TEST_F(GameStartTest, UnparsableHiveBoxesChangeNothingIsWrittenLaunchAndJoinDoNothing) {
@@ -285,7 +289,7 @@ TEST_F(GameStartTest, ValueThatCannotBeReadEndsLaunchAndJoinWithTheWindowShown) 
     EXPECT_EQ(boxes[0].text, "Invalid data type for 'nosound'");
     EXPECT_EQ(boxes[1].text, "Invalid data type for 'nosound'");
     EXPECT_TRUE(main_form->isVisible());
-    EXPECT_FALSE(std::filesystem::exists(record()));
+    EXPECT_FALSE(kvtu::test::standin_record_appears(record()));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "launcher/setup_form.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings_names.h"
+#include "platform/net/connection_state.h"
 #include "platform/ui/application.h"
 #include "platform/ui/picture_control.h"
 #include "platform/ui/tray_icon.h"
@@ -46,6 +47,7 @@ class LauncherTest : public ::testing::Test {
         drag_start_y = 0;
         ui::Application::instance().set_message_recorder(nullptr);
         ui::TrayIcon::assume_notification_area(false);
+        assume_network_state(std::nullopt);
     }
 
     static void store(std::string_view name, const std::string& value) {

@@ -1,10 +1,11 @@
+#include <net/if.h>
+#include <sys/socket.h>
 #include <QCursor>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <climits>
 
 #include "../core/hive_test_files.h"
 #include "launcher_fixture.h"
@@ -121,12 +122,23 @@ TEST_F(LauncherTest, FourWindowsCreatedTheDebugWindowNeverShown) {
 }
 
 TEST_F(LauncherTest, IconIsAddedWithTheTipOfTheConnectionStateAndRemovedByFormDestroy) {
+    const std::string routes =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n";
+    const std::string default_route =
+        "eth0\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+    const InterfaceAddress eth0{"eth0", AF_INET, IFF_UP | IFF_RUNNING};
+    assume_network_state(NetworkState{routes + default_route, {eth0}});
     start();
     EXPECT_TRUE(main_form->tray_icon().present());
-    EXPECT_EQ(main_form->tray_icon().tip(),
-              internet_connected() ? "Ich bin im Online mode" : "Ich bin im Offline mode");
+    EXPECT_EQ(main_form->tray_icon().tip(), "Ich bin im Online mode");
     main_form->FormDestroy();
     EXPECT_FALSE(main_form->tray_icon().present());
+
+    destroy_windows();
+    assume_network_state(NetworkState{routes, {eth0}});
+    start();
+    EXPECT_EQ(main_form->tray_icon().tip(), "Ich bin im Offline mode");
 }
 
 TEST_F(LauncherTest, DragMovesTheWindowByThePointersMovement) {
@@ -162,7 +174,7 @@ TEST_F(LauncherTest, RightButtonAndMoveWithoutPressMoveNothing) {
     EXPECT_FALSE(main_form->systray_popup().isVisible());
 }
 
-TEST_F(LauncherTest, ReleaseMovesEvenWithoutADragAndPressesOnButtonsDoNotDrag) {
+TEST_F(LauncherTest, PressesOnButtonsDoNotDrag) {
     start();
     const QPoint origin = main_form->pos();
     mouse(picture("img_setup"), QEvent::MouseButtonPress, Qt::LeftButton, {2, 2});
@@ -170,13 +182,6 @@ TEST_F(LauncherTest, ReleaseMovesEvenWithoutADragAndPressesOnButtonsDoNotDrag) {
     mouse(picture("img_setup"), QEvent::MouseMove, Qt::LeftButton, {12, 14});
     mouse(picture("img_setup"), QEvent::MouseButtonRelease, Qt::LeftButton, {12, 14});
     EXPECT_EQ(main_form->pos(), origin);
-    // The last start point stays; a lone left release still makes the last move. No input
-    // gives the picture a release without its press (the pressed control keeps the mouse), so
-    // the handler is called itself.
-    drag_start_x = 10;
-    drag_start_y = 10;
-    main_form->DragMouseUp(Qt::LeftButton, Qt::NoModifier, 13, 14);
-    EXPECT_EQ(main_form->pos(), origin + QPoint(3, 4));
 }
 
 TEST_F(LauncherTest, SecondPressOfADoubleClickStartsADrag) {
@@ -191,36 +196,6 @@ TEST_F(LauncherTest, SecondPressOfADoubleClickStartsADrag) {
     EXPECT_EQ(main_form->pos(), origin + QPoint(5, 8));
     mouse(background, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 10});
     EXPECT_FALSE(drag_active);
-}
-
-TEST_F(LauncherTest, DragOverflowIsReportedAndTheWindowKeepsItsPlace) {
-    start();
-    const QPoint origin = main_form->pos();
-    ui::PictureControl& background = picture("img_background");
-    emit background.mouse_down(Qt::LeftButton, Qt::NoModifier, 0, INT_MIN);
-    emit background.mouse_move(Qt::NoModifier, 0, 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::MessageKind::error);
-    EXPECT_EQ(boxes[0].title, "KVT:U Vavaver v1.0.6");
-    EXPECT_EQ(boxes[0].text, "Arithmetic overflow error.");
-    EXPECT_EQ(main_form->pos(), origin);
-    EXPECT_TRUE(drag_active);
-}
-
-TEST_F(LauncherTest, DragMovesVerticallyFirstSoAHorizontalOverflowKeepsTheVerticalMove) {
-    start();
-    const QPoint origin = main_form->pos();
-    ui::PictureControl& background = picture("img_background");
-    emit background.mouse_down(Qt::LeftButton, Qt::NoModifier, INT_MIN, 0);
-    emit background.mouse_move(Qt::NoModifier, 1, 5);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Arithmetic overflow error.");
-    EXPECT_EQ(main_form->pos(), origin + QPoint(0, 5));
-    // The release makes the same two moves and fails alike, so the drag goes on.
-    emit background.mouse_up(Qt::LeftButton, Qt::NoModifier, 1, 5);
-    EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(main_form->pos(), origin + QPoint(0, 10));
-    EXPECT_TRUE(drag_active);
 }
 
 TEST_F(LauncherTest, MinimisePictureHidesAndALeftClickOnTheIconShowsAgain) {

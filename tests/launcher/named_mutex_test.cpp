@@ -3,27 +3,27 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "child_answer.h"
 #include "test_environment.h"
 
 namespace kvtu {
 namespace {
 
 // The outcome of taking the mutex in a child process, so that the lock really is another
-// process's.
-NamedMutex::Outcome outcome_in_child(const std::string& name) {
-    const pid_t child = fork();
-    if (child == 0) {
+// process's; a child that waits for the lock gives none.
+std::optional<NamedMutex::Outcome> outcome_in_child(const std::string& name) {
+    const auto answer = test::answer_in_child([&] {
         NamedMutex mutex(name);
-        _exit(static_cast<int>(mutex.outcome()));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return static_cast<NamedMutex::Outcome>(WEXITSTATUS(status));
+        return std::to_string(static_cast<int>(mutex.outcome()));
+    });
+    if (!answer) return std::nullopt;
+    return static_cast<NamedMutex::Outcome>(std::stoi(*answer));
 }
 
 TEST(NamedMutexTest, SecondHolderSeesAlreadyExistsUntilTheFirstGoes) {

@@ -460,43 +460,18 @@ TEST_F(SetupDialogTest, SelectStoresTheChosenExecutableAtOnceAndShowsIt) {
 }
 
 TEST_F(SetupDialogTest, LongPathLosesItsLeadingFoldersAndAtLastShowsOnlyTheFileName) {
+    // Names wider than the label's 210 pixels in any font, and short ones well within.
+    const std::string wide(60, 'w');
     open_dialog();
-    const QFontMetrics metrics = label("label_korvexe").fontMetrics();
-    const auto fits = [&metrics](const std::string& text) {
-        return metrics.horizontalAdvance(QString::fromStdString(text)) <= 210;
-    };
-    std::vector<std::string> folders;
-    for (int number = 10; number < 40; ++number)
-        folders.push_back("folder" + std::to_string(number));
-    std::string path;
-    for (const auto& folder : folders) path += "/" + folder;
-    path += "/KorvanthUprising.exe";
-    ASSERT_FALSE(fits(path));
-
-    // The longest tail of folders that fits, behind "/.../".
-    std::string expected;
-    for (std::size_t first = 1; first < folders.size(); ++first) {
-        std::string candidate = "/...";
-        for (std::size_t index = first; index < folders.size(); ++index) {
-            candidate += "/" + folders[index];
-        }
-        candidate += "/KorvanthUprising.exe";
-        if (fits(candidate)) {
-            expected = candidate;
-            break;
-        }
-    }
-    ASSERT_FALSE(expected.empty());
+    const std::string path = "/" + wide + "/b/" + wide + "/c/d/game.exe";
     answer_open_dialog(path);
     press("button_select_korvexe");
-    EXPECT_EQ(label("label_korvexe").text().toStdString(), expected);
+    EXPECT_EQ(label("label_korvexe").text().toStdString(), "/.../c/d/game.exe");
     EXPECT_EQ(values_of(settings::launcher_key), skin_values_and({{"korvexe", path}}));
 
-    const std::string long_name = std::string(80, 'k') + ".exe";
-    ASSERT_FALSE(fits(long_name));
-    answer_open_dialog("/games/korvanth/" + long_name);
+    answer_open_dialog("/games/korvanth/" + wide + ".exe");
     press("button_select_korvexe");
-    EXPECT_EQ(label("label_korvexe").text().toStdString(), long_name);
+    EXPECT_EQ(label("label_korvexe").text().toStdString(), wide + ".exe");
 }
 
 TEST_F(SetupDialogTest, OptionsApplyWritesTheAutostartEntryAndBothFlagsAndTheirReverse) {
@@ -525,7 +500,7 @@ TEST_F(SetupDialogTest, OptionsApplyWritesTheAutostartEntryAndBothFlagsAndTheirR
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(SetupDialogTest, OptionsApplyWithoutAnEntryOrInstallFolder) {
+TEST_F(SetupDialogTest, OptionsApplyJoinsTheInstallFolderAsStored) {
     forget(settings::installdir);
     open_dialog();
     press("button_options_apply");
@@ -537,6 +512,10 @@ TEST_F(SetupDialogTest, OptionsApplyWithoutAnEntryOrInstallFolder) {
     set_box("checkbox_autostart", true);
     press("button_options_apply");
     EXPECT_EQ(values_of(settings::run_key), (Values{{"KVT:U Vavaver", "/kvt_vavaver"}}));
+    // A trailing separator is not taken away: the path has it twice.
+    store(settings::installdir, "/opt/kvtu/");
+    press("button_options_apply");
+    EXPECT_EQ(values_of(settings::run_key), (Values{{"KVT:U Vavaver", "/opt/kvtu//kvt_vavaver"}}));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,13 +88,6 @@ TEST(IcmpEcho, LoopbackAnswersEveryEchoOnOneSocketKeptUntilTheEchoIsReleased) {
     EXPECT_EQ(open_descriptors(), before);
 }
 
-TEST(IcmpEcho, EchoWithoutHandlerStillWorks) {
-    KVTU_SKIP_WITHOUT_ECHOES();
-    IcmpEcho echo;
-    echo.set_host("127.0.0.1");
-    echo.ping();
-}
-
 TEST(IcmpEcho, UnresolvableHostRaisesASocketErrorWithoutHandlerCall) {
     setenv("RES_OPTIONS", "timeout:1 attempts:1", 1);
     IcmpEcho echo;
@@ -126,6 +120,7 @@ struct Isolation {
     int echoes = 1;  // on one echo object
     // Answer the echo request with "host unreachable", as a router on the way would.
     bool unreachable = false;
+    bool handler = true;  // whether the echo object has a reply handler
 };
 
 // What an echo inside a network namespace of its own gave, reported by the child that ran it.
@@ -133,6 +128,7 @@ struct IsolatedOutcome {
     bool isolated = false;  // false: this system gives no namespace, and nothing ran
     int status = -1;
     std::uint32_t ms_time = 0;
+    std::int64_t ping_ms = 0;  // how long the echoes took, as the caller saw it
     int calls = 0;
     bool raised = false;
     char message[128] = {};
@@ -235,17 +231,23 @@ IsolatedOutcome ping_in_own_namespace(const Isolation& isolation) {
             IcmpEcho echo;
             echo.set_host("127.0.0.1");
             echo.set_receive_timeout(isolation.timeout_ms);
-            echo.on_reply = [&outcome](const EchoReply& reply) {
-                outcome.status = static_cast<int>(reply.status);
-                outcome.ms_time = reply.ms_time;
-                ++outcome.calls;
-            };
+            if (isolation.handler) {
+                echo.on_reply = [&outcome](const EchoReply& reply) {
+                    outcome.status = static_cast<int>(reply.status);
+                    outcome.ms_time = reply.ms_time;
+                    ++outcome.calls;
+                };
+            }
+            const auto started = std::chrono::steady_clock::now();
             try {
                 for (int i = 0; i < isolation.echoes; ++i) echo.ping();
             } catch (const kvtu::Error& error) {
                 outcome.raised = true;
                 std::strncpy(outcome.message, error.what(), sizeof outcome.message - 1);
             }
+            outcome.ping_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count();
             if (router.joinable()) router.join();
             outcome.raw_sockets = sockets_listed_in("/proc/net/raw");
             outcome.datagram_sockets = sockets_listed_in("/proc/net/icmp");
@@ -277,6 +279,16 @@ TEST(IcmpEcho, EchoWithoutAnswerCallsTheHandlerWithTheTimeWaited) {
         EXPECT_EQ(outcome.status, static_cast<int>(EchoStatus::timed_out)) << datagram_sockets;
         EXPECT_GE(outcome.ms_time, 300u) << datagram_sockets;
     }
+}
+
+// Nothing reports its outcome, so its wait shows that the echo went out and was awaited: an
+// echo that is never answered takes its whole time-out.
+TEST(IcmpEcho, EchoWithoutHandlerStillWaitsForItsAnswer) {
+    const IsolatedOutcome outcome =
+        ping_in_own_namespace({.answer_echoes = false, .timeout_ms = 300, .handler = false});
+    if (!outcome.isolated) GTEST_SKIP() << "no network namespace of our own here";
+    EXPECT_FALSE(outcome.raised) << outcome.message;
+    EXPECT_GE(outcome.ping_ms, 300);
 }
 
 TEST(IcmpEcho, DatagramPingSocketGetsTheEchoReplyWhereTheSystemAllowsIt) {

@@ -12,13 +12,25 @@ TEST(TextTest, ValidUtf8ShowsAsUtf8AndAnythingElseAsWindows1252) {
     // A Windows game server's host name: the euro sign, curly quotes and an umlaut of 1252.
     EXPECT_EQ(to_qstring("\x80 \x93x\x94 J\xf6rg"),
               QString::fromUtf8("\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d J\xc3\xb6rg"));
-    // Bytes the code page leaves unassigned keep their value.
-    EXPECT_EQ(to_qstring("\x81\x8d\x8f\x90\x9d"),
-              QString(QChar(0x81)) + QChar(0x8d) + QChar(0x8f) + QChar(0x90) + QChar(0x9d));
     // One stray byte makes the whole text 1252: a valid sequence beside it is not mixed in.
     EXPECT_EQ(to_qstring("\xc3\xb6\xff"), QString::fromUtf8("\xc3\x83\xc2\xb6\xc3\xbf"));
     // NUL bytes are kept.
     EXPECT_EQ(to_qstring(std::string_view("a\0b", 3)).size(), 3);
+}
+
+TEST(TextTest, EveryByteFrom80To9FShowsAsItsWindows1252Character) {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0x9f; ++byte) bytes += static_cast<char>(byte);
+    // The code page's characters, row by row; the five bytes it leaves unassigned (81, 8D, 8F,
+    // 90, 9D) keep their value as C1 controls.
+    const QString expected = QString::fromUtf8(u8"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F") +
+                             QString::fromUtf8(u8"\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    ASSERT_EQ(expected.size(), 32);
+    const QString shown = to_qstring(bytes);
+    ASSERT_EQ(shown.size(), 32);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(shown[i].unicode(), expected[i].unicode()) << std::hex << 0x80 + i;
+    }
 }
 
 TEST(TextTest, MalformedUtf8IsNotTakenForUtf8) {
