@@ -115,11 +115,23 @@ void WaylandDesktop::align_pointer() {
 
 void WaylandDesktop::click(int x, int y, Desktop::Button button) {
     align_pointer();
+    // The pointer comes to rest on the spot before the press, as a person's hand does: once
+    // weston has drawn it there, the window below has been told where it is.
+    const Picture before = screen_->picture();
+    screen_->move_pointer(screen_->root(), x, y);
+    wait_until([&] {
+        const Picture now = screen_->picture();
+        for (int j = std::max(0, y - 2); j < std::min(now.height, y + 8); ++j) {
+            for (int i = std::max(0, x - 2); i < std::min(now.width, x + 8); ++i) {
+                if (now.at(i, j) != before.at(i, j)) return true;
+            }
+        }
+        return false;
+    });
     screen_->click(screen_->root(), x, y, button);
 }
 
 void WaylandDesktop::move_pointer(int x, int y) {
-    align_pointer();
     screen_->move_pointer(screen_->root(), x, y);
 }
 

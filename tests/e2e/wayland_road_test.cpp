@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "../core/hive_test_files.h"
@@ -66,16 +67,29 @@ class WaylandRoad : public RoadTest {
         wayland_->click(area.x + area.width / 2, area.y + area.height / 2, button);
     }
 
-    // Clicks a title bar button and moves the pointer over the screen afterwards, so that
-    // the windows beneath draw themselves again in whatever size they now have.
+    // Clicks a title bar button, then moves the pointer to and fro across the area below it,
+    // where the window's own buttons lie, so that the window draws itself again in whatever
+    // size it now has.
     void click_and_sweep(const Area& button) {
         click_middle(button);
-        const Picture screen = wayland_->picture();
-        for (const auto& [x, y] : {std::pair{button.x + 2, button.y + 2},
-                                   {screen.width / 2, screen.height / 2},
-                                   {screen.width / 3, screen.height / 4}}) {
-            wayland_->move_pointer(x, y);
+        for (int y = button.y + 10; y < button.y + 160; y += 8) {
+            for (int x = button.x - 300; x < button.x + 30; x += 15) {
+                wayland_->move_pointer(std::max(0, x), y);
+            }
         }
+    }
+
+    // Whether a window has taken the whole screen: none of its corners shows the desktop.
+    bool covers_screen(const Picture& desktop) {
+        return wait_until([&] {
+            const Picture shown = wayland_->picture();
+            for (const int y : {0, shown.height - 1}) {
+                for (const int x : {0, shown.width - 1}) {
+                    if (shown.at(x, y) == desktop.at(x, y)) return false;
+                }
+            }
+            return true;
+        });
     }
 
     // Whether the program still runs a while after the click.
@@ -118,11 +132,7 @@ TEST_F(WaylandRoad, OnWaylandAloneTheLauncherStartsShownAndItsAboutWindowTakesTh
     // Its maximise button: the window takes the whole screen, and the launcher runs on.
     click_and_sweep(*maximise);
     EXPECT_TRUE(still_running(launcher)) << "the maximise button ended the launcher";
-    EXPECT_TRUE(wait_until([&] {
-        const Picture shown = screen.picture();
-        return shown.at(0, 0) != desktop.at(0, 0) &&
-               shown.at(shown.width - 1, 0) != desktop.at(shown.width - 1, 0);
-    })) << "the about window did not take the maximised size";
+    EXPECT_TRUE(covers_screen(desktop)) << "the about window did not take the maximised size";
 }
 
 TEST_F(WaylandRoad, OnWaylandAloneTheErrorBoxsMaximiseButtonLeavesTheBrowserToSaveItsList) {
@@ -130,6 +140,7 @@ TEST_F(WaylandRoad, OnWaylandAloneTheErrorBoxsMaximiseButtonLeavesTheBrowserToSa
     ASSERT_NO_FATAL_FAILURE(install());
     const fs::path list_file = install_folder() / "dta" / "serverlist.dat";
     put_file(list_file, "127.0.0.1:2302\r\n");
+    const Picture desktop = screen.picture();
 
     ChildProcess& browser = start_in_session(browser_program());
     const auto browser_maximise = await_active_window();
@@ -146,6 +157,7 @@ TEST_F(WaylandRoad, OnWaylandAloneTheErrorBoxsMaximiseButtonLeavesTheBrowserToSa
 
     click_and_sweep(*box_maximise);
     EXPECT_TRUE(still_running(browser)) << "the error box's maximise button ended the browser";
+    EXPECT_TRUE(covers_screen(desktop)) << "the error box did not take the maximised size";
 
     // The box's OK, then the browser's close button.
     screen.press({"Return"});
