@@ -78,6 +78,10 @@ MessageBox::MessageBox(MessageKind kind, const QString& title, const QString& te
     ok_->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     grid->addWidget(buttons, 1, 0, 1, text_column + 1);
+    // A box given more room than it needs (maximised, where the window system decides) keeps
+    // its contents together in its top left corner.
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(text_column + 1, 1);
 
     fit_to_screen();
     ok_->setFocus();
