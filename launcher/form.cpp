@@ -342,8 +342,9 @@ void Tmain_form::DragMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, in
     drag_start_x = X;
     drag_start_y = Y;
     drag_active = true;
-    // A Wayland compositor ignores positions that a window sets; it moves the window itself.
-    if (ui::on_wayland() && windowHandle() != nullptr) windowHandle()->startSystemMove();
+    // A Wayland compositor ignores positions that a window sets, an X11 window's through
+    // XWayland too; it moves the window itself.
+    if (ui::on_wayland_desktop() && windowHandle() != nullptr) windowHandle()->startSystemMove();
 }
 
 void Tmain_form::DragMouseMove(Qt::KeyboardModifiers, int X, int Y) {

@@ -562,6 +562,12 @@ void Desktop::click(WindowId window, int x, int y, Button button) {
     recent_clicks_.push_back(click);
 }
 
+void Desktop::press_button(Button button, bool down) {
+    XTestFakeButtonEvent(connection_->display, static_cast<unsigned int>(button),
+                         down ? True : False, CurrentTime);
+    connection_->flush();
+}
+
 void Desktop::click_middle(WindowId window, Button button) {
     const Area area = view(window).area;
     click(window, area.width / 2, area.height / 2, button);

@@ -127,6 +127,8 @@ class Desktop {
     Picture picture();
     void click_middle(WindowId window, Button button = Button::left);
     void move_pointer(WindowId window, int x, int y);
+    // Presses (or releases) the button where the pointer is.
+    void press_button(Button button, bool down);
     // Types the text key by key, with Shift where the keyboard needs it.
     void type(std::string_view text);
     // Presses the keys in order and releases them in reverse ({"Alt_L", "F4"}); the names are

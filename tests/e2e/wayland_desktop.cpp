@@ -135,6 +135,24 @@ void WaylandDesktop::move_pointer(int x, int y) {
     screen_->move_pointer(screen_->root(), x, y);
 }
 
+void WaylandDesktop::drag(int from_x, int from_y, int to_x, int to_y,
+                          const std::function<bool()>& following) {
+    align_pointer();
+    screen_->move_pointer(screen_->root(), from_x, from_y);
+    screen_->press_button(Desktop::Button::left, true);
+    constexpr int steps = 50;
+    int step = 0;
+    wait_until([&] {
+        if (following() || step == steps) return true;
+        ++step;
+        screen_->move_pointer(screen_->root(), from_x + (to_x - from_x) * step / steps,
+                              from_y + (to_y - from_y) * step / steps);
+        return false;
+    });
+    screen_->move_pointer(screen_->root(), to_x, to_y);
+    screen_->press_button(Desktop::Button::left, false);
+}
+
 std::string WaylandDesktop::logs() const {
     return "  Xvfb:\n" + log_tail(folder_ / "xvfb.log") + "  weston:\n" +
            log_tail(folder_ / "weston.log", 60) + log_tail(folder_ / "weston.out");

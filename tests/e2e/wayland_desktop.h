@@ -5,6 +5,7 @@
 // XWayland, weston also offers an X display to X11 clients. Nothing but the screen tells where
 // weston put a Wayland window: the test finds windows and their title bars in pictures of it.
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ class WaylandDesktop {
     // Input at points of the screen.
     void click(int x, int y, Desktop::Button button = Desktop::Button::left);
     void move_pointer(int x, int y);
+    // Drags with the left button from one point of the screen to another. The compositor takes
+    // over a window's move only after the press: the pointer goes in small steps until
+    // `following` says that the window follows it, then the rest of the way.
+    void drag(int from_x, int from_y, int to_x, int to_y, const std::function<bool()>& following);
     void type(std::string_view text) { screen_->type(text); }
     void press(std::initializer_list<std::string_view> keys) { screen_->press(keys); }
 

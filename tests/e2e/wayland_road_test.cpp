@@ -170,7 +170,7 @@ TEST_F(WaylandRoad, OnWaylandAloneTheErrorBoxsMaximiseButtonLeavesTheBrowserToSa
     EXPECT_THAT(file_lines(list_file), Contains("10.0.0.9:2303"));
 }
 
-TEST_F(WaylandRoad, WithXWaylandTheLauncherStartsShownAndStaysShownAfterALaunch) {
+TEST_F(WaylandRoad, WithXWaylandTheLauncherStartsShownStaysShownAfterALaunchAndIsDragged) {
     WaylandDesktop& screen = start_wayland(XDisplay::xwayland);
     ASSERT_NO_FATAL_FAILURE(install());
     const fs::path game = place_standin(sandbox() / "game" / "KorvanthUprising.exe");
@@ -217,6 +217,16 @@ TEST_F(WaylandRoad, WithXWaylandTheLauncherStartsShownAndStaysShownAfterALaunch)
     EXPECT_TRUE(wait_until([] { return stored(settings::windowed) == "yes"; }))
         << "after the launch and the minimise picture the window took no click";
     EXPECT_TRUE(x11.view(*window).viewable);
+
+    // Dragged by its background picture, the window goes with the pointer: weston moves it.
+    constexpr int distance = 200;
+    screen.drag(area.x + bare_background.x, area.y + bare_background.y,
+                area.x + bare_background.x + distance, area.y + bare_background.y + distance,
+                [&] { return x11.view(*window).area.x != area.x; });
+    EXPECT_TRUE(wait_until([&] {
+        const Area moved = x11.view(*window).area;
+        return moved.x - area.x > distance / 2 && moved.y - area.y > distance / 2;
+    })) << "the window did not go with the pointer";
 }
 
 }  // namespace
