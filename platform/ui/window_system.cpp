@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QSize>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace kvtu::ui {
 
@@ -13,18 +15,21 @@ bool set(const char* value) {
     return value != nullptr && *value != '\0';
 }
 
-}  // namespace
-
 bool prefer_x11(const char* wayland_display, const char* display, const char* chosen_platform) {
     return set(wayland_display) && set(display) && !set(chosen_platform);
 }
+
+}  // namespace
 
 std::vector<char*> qt_arguments(int argc, char** argv) {
     static char platform_option[] = "-platform";
     static char x11_platform[] = "xcb";
     std::vector<char*> arguments(argv, argv + argc);
-    if (prefer_x11(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
-                   std::getenv("QT_QPA_PLATFORM"))) {
+    const bool platform_given = std::any_of(arguments.begin(), arguments.end(), [](char* argument) {
+        return std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0;
+    });
+    if (!platform_given && prefer_x11(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
+                                      std::getenv("QT_QPA_PLATFORM"))) {
         arguments.push_back(platform_option);
         arguments.push_back(x11_platform);
     }

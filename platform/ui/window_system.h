@@ -10,14 +10,11 @@ class QWidget;
 
 namespace kvtu::ui {
 
-// Whether Qt is asked for its X11 platform: on a Wayland desktop that offers an X display too
-// (XWayland), unless the user chose a platform. Qt would take its Wayland platform there.
-bool prefer_x11(const char* wayland_display, const char* display, const char* chosen_platform);
-
-// The arguments for the QApplication: the program's own, with "-platform xcb" added where
-// prefer_x11() says so for this process's environment. The choice is not put into the
-// environment, so that the programs started from here choose for themselves. Ends with a null
-// pointer, which the count leaves out; the texts live as long as the program.
+// The arguments for the QApplication: the program's own, with "-platform xcb" added on a
+// Wayland desktop that offers an X display too (XWayland), unless QT_QPA_PLATFORM or the
+// arguments choose a platform: Qt would take its Wayland platform there. The choice is not put
+// into the environment, so that the programs started from here choose for themselves. Ends with
+// a null pointer, which the count leaves out; the texts live as long as the program.
 std::vector<char*> qt_arguments(int argc, char** argv);
 
 // Whether the program runs on Qt's Wayland platform.
