@@ -1,10 +1,12 @@
 // kvtu_dadererizarud: the server browser of Korvanth: Uprising.
 #include <QApplication>
 #include <cstdio>
+#include <vector>
 
 #include "browser/program.h"
 #include "platform/ui/display_check.h"
 #include "platform/ui/program_identity.h"
+#include "platform/ui/window_system.h"
 
 int main(int argc, char** argv) {
     kvtu::ui::DisplayCheck display(argc, argv);
@@ -13,7 +15,9 @@ int main(int argc, char** argv) {
                      kvtu::programs::browser.file.data(), display.problem()->c_str());
         return 1;
     }
-    QApplication qt_application(argc, argv);
+    std::vector<char*> arguments = kvtu::ui::qt_arguments(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    QApplication qt_application(count, arguments.data());
     display.close();
     kvtu::ui::set_program_identity(kvtu::programs::browser);
     return kvtu::browser::run_program();

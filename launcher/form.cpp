@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QWindow>
@@ -29,6 +28,7 @@
 #include "platform/ui/plain_labels.h"
 #include "platform/ui/text.h"
 #include "platform/ui/window_placement.h"
+#include "platform/ui/window_system.h"
 #include "query/status_exchange.h"
 #include "ui_form.h"
 
@@ -59,14 +59,22 @@ std::int32_t checked_difference(std::int32_t minuend, std::int32_t subtrahend) {
     return result;
 }
 
-bool on_wayland() {
-    return QGuiApplication::platformName().startsWith("wayland");
+// Whether the window may leave the screen, minimised or hidden: only where something brings it
+// back. The icon in a notification area does; so does an X11 desktop's taskbar. A Wayland
+// desktop may have neither (its compositor's window switcher aside), and a Wayland client
+// cannot restore its own minimised window.
+bool way_back_exists(bool icon_in_notification_area) {
+    return icon_in_notification_area || !ui::on_wayland_desktop();
 }
 
 }  // namespace
 
 void show_window(QWidget& window) {
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    // A Wayland client can neither raise its window nor restore one that the compositor
+    // minimised (Qt's title bar there minimises without telling): a window mapped anew comes up
+    // in front.
+    if (ui::on_wayland() && window.isVisible()) window.hide();
     window.show();
     window.raise();
     window.activateWindow();
@@ -186,7 +194,8 @@ void Tmain_form::FormCreate() {
     {
         Registry settings_store;
         if (settings_store.open_key(settings::launcher_key, true)) {
-            if (settings_store.read_string(settings::start_minimized) == settings::flag_yes) {
+            if (settings_store.read_string(settings::start_minimized) == settings::flag_yes &&
+                way_back_exists(ui::TrayIcon::notification_area_available())) {
                 ui::Application::instance().minimize();
             }
             const std::string installdir = settings_store.read_string(settings::installdir);
@@ -292,7 +301,8 @@ void Tmain_form::hide_to_notification_area() {
         return;
     }
     // Without an icon that can be clicked the window stays minimised, reachable from the
-    // taskbar.
+    // taskbar, or shown where there may be none.
+    if (!way_back_exists(false)) return;
     minimizing_in_place_ = true;
     showMinimized();
     minimizing_in_place_ = false;
@@ -332,8 +342,9 @@ void Tmain_form::DragMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, in
     drag_start_x = X;
     drag_start_y = Y;
     drag_active = true;
-    // A Wayland compositor ignores positions that a window sets; it moves the window itself.
-    if (on_wayland() && windowHandle() != nullptr) windowHandle()->startSystemMove();
+    // A Wayland compositor ignores positions that a window sets, an X11 window's through
+    // XWayland too; it moves the window itself.
+    if (ui::on_wayland_desktop() && windowHandle() != nullptr) windowHandle()->startSystemMove();
 }
 
 void Tmain_form::DragMouseMove(Qt::KeyboardModifiers, int X, int Y) {

@@ -98,8 +98,9 @@ class Tmain_form : public QWidget {
     void add_tray_icon();
     // Moves the window by the pointer's offset from the drag start point, vertical first.
     void drag_to(int X, int Y);
-    // Hides the window when the notification icon can bring it back; otherwise minimises it,
-    // so that it is never left without a way back.
+    // Hides the window when the notification icon can bring it back; otherwise minimises it
+    // where a taskbar can, and leaves it shown on a Wayland desktop, so that it is never left
+    // without a way back.
     void hide_to_notification_area();
     void restore_from_notification_area();
     // Brings the window to the front and opens the icon's menu with its top left corner there.

@@ -9,6 +9,7 @@
 #include "platform/ui/plain_labels.h"
 #include "platform/ui/text.h"
 #include "platform/ui/window_placement.h"
+#include "platform/ui/window_system.h"
 #include "ui_info.h"
 
 namespace kvtu::launcher {
@@ -22,7 +23,7 @@ Tform_info::Tform_info(QWidget* parent)
     ui_->setupUi(this);
     ui::center_on_first_show(*this);
     ui::show_labels_as_plain_text(*this);
-    setFixedSize(430, 160);
+    ui::set_window_size(*this, QSize(430, 160));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     QFont title_font = ui_->label_title->font();

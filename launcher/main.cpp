@@ -1,11 +1,13 @@
 // kvtu_vavaver: the launcher of Korvanth: Uprising.
 #include <QApplication>
 #include <cstdio>
+#include <vector>
 
 #include "launcher/mutex_check.h"
 #include "launcher/program.h"
 #include "platform/ui/display_check.h"
 #include "platform/ui/program_identity.h"
+#include "platform/ui/window_system.h"
 
 int main(int argc, char** argv) {
     kvtu::ui::DisplayCheck display(argc, argv);
@@ -18,7 +20,9 @@ int main(int argc, char** argv) {
     if (!kvtu::launcher::mutex_check()) return 0;
     int exit_code;
     {
-        QApplication qt_application(argc, argv);
+        std::vector<char*> arguments = kvtu::ui::qt_arguments(argc, argv);
+        int count = static_cast<int>(arguments.size()) - 1;
+        QApplication qt_application(count, arguments.data());
         display.close();
         kvtu::ui::set_program_identity(kvtu::programs::launcher);
         exit_code = kvtu::launcher::run_program();

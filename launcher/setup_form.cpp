@@ -22,6 +22,7 @@
 #include "platform/ui/shown_bytes.h"
 #include "platform/ui/text.h"
 #include "platform/ui/window_placement.h"
+#include "platform/ui/window_system.h"
 #include "ui_setup_form.h"
 
 namespace kvtu::launcher {
@@ -55,7 +56,7 @@ Tform_setup::Tform_setup(QWidget* parent)
       ui_(std::make_unique<Ui::Tform_setup>()) {
     ui_->setupUi(this);
     ui::center_on_first_show(*this);
-    setFixedSize(304, 208);
+    ui::set_window_size(*this, QSize(304, 208));
     ui::show_labels_as_plain_text(*this);
     // A plain combo box with an edit field: what is typed stays as typed, so a partial name is
     // not completed to a listed one.

@@ -13,6 +13,7 @@ packages=(
   xdg-utils iputils-ping
   xvfb icewm trayer libx11-dev libxtst-dev libxdamage-dev
   imagemagick xdotool
+  weston xwayland qt6-wayland
   fonts-dejavu-core
 )
 

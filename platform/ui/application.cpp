@@ -62,7 +62,7 @@ void Application::show_box(MessageKind kind, const std::string& text) {
         return;
     }
     MessageBox box(kind, to_qstring(title_), to_qstring(text));
-    box.exec();
+    box.run();
 }
 
 void Application::minimize() {

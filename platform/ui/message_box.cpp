@@ -9,9 +9,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/ui/window_placement.h"
+#include "platform/ui/window_system.h"
 
 namespace kvtu::ui {
 
@@ -21,6 +23,21 @@ namespace {
 // a title bar and borders.
 const QSize frame_room(32, 64);
 
+// The caption's width in the window manager's title bar, whose font the program cannot know:
+// measured bold and a quarter larger than the program's own title font, with room for an icon
+// or menu button and three buttons beside it (IceWM's and Qt's Wayland title bars have these).
+int caption_width(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    } else {
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    }
+    constexpr int buttons_room = 4 * 28;
+    return QFontMetrics(font).horizontalAdvance(caption) + buttons_room;
+}
+
 }  // namespace
 
 MessageBox::MessageBox(MessageKind kind, const QString& title, const QString& text, QWidget* parent)
@@ -29,7 +46,7 @@ MessageBox::MessageBox(MessageKind kind, const QString& title, const QString& te
     setWindowTitle(title);
     setModal(true);
     auto* grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setSizeConstraint(window_size_constraint());
     int text_column = 0;
     if (kind == MessageKind::error) {
         auto* symbol = new QLabel(this);
@@ -61,10 +78,42 @@ MessageBox::MessageBox(MessageKind kind, const QString& title, const QString& te
     ok_->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     grid->addWidget(buttons, 1, 0, 1, text_column + 1);
+    // A box given more room than it needs (maximised, where the window system decides) keeps
+    // its contents together in its top left corner.
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(text_column + 1, 1);
 
     fit_to_screen();
     ok_->setFocus();
     center_on_first_show(*this);
+}
+
+void MessageBox::run() {
+    // Hiding the box ends its modal loop; a box shown anew after a minimise goes on with it.
+    do {
+        exec();
+    } while (isVisible());
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (on_wayland() && windowHandle() != nullptr) {
+        connect(windowHandle(), &QWindow::windowStateChanged, this,
+                &MessageBox::follow_window_state, Qt::UniqueConnection);
+    }
+}
+
+void MessageBox::follow_window_state(Qt::WindowState state) {
+    if (state != Qt::WindowMinimized) return;
+    // Qt's Wayland title bar minimises any window, and a Wayland client cannot restore one: the
+    // box that holds the program's input would be lost. Shown anew, it is mapped normal.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            hide();
+            show();
+        },
+        Qt::QueuedConnection);
 }
 
 QString MessageBox::text() const {
@@ -98,11 +147,9 @@ void MessageBox::fit_to_screen() {
                 text_size.height() + (horizontal ? bar : 0));
     shown = shown.boundedTo(room);
 
-    // Wide enough for the caption, as message boxes are.
-    const QFontMetrics caption(QApplication::font("QMdiSubWindowTitleBar"));
-    const int caption_width =
-        std::min(caption.horizontalAdvance(windowTitle()) + 50, room.width() + around.width());
-    shown.setWidth(std::max(shown.width(), caption_width - around.width()));
+    // Wide enough for the caption, as the platform's own boxes grow to theirs.
+    const int least_width = std::min(caption_width(windowTitle()), room.width() + around.width());
+    shown.setWidth(std::max(shown.width(), least_width - around.width()));
     area_->setFixedSize(shown);
 }
 

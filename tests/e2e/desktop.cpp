@@ -258,25 +258,41 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
     }
 }
 
-Desktop::Desktop(const std::filesystem::path& folder, NotificationArea notification_area)
-    : folder_(folder), connection_(std::make_unique<Connection>()) {
-    std::filesystem::create_directories(folder_ / "icewm");
-
+XServer start_x_server(const std::filesystem::path& log) {
     // The server picks a free display itself and writes its number into the pipe.
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     }
-    server_ = std::make_unique<ChildProcess>(
+    XServer server;
+    server.process = std::make_unique<ChildProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0",
                                  screen_size, "-nolisten", "tcp", "-noreset"},
-        EnvironmentChanges{}, folder_ / "xvfb.log", channel[1]);
+        EnvironmentChanges{}, log, channel[1]);
     close(channel[1]);
     const std::string number = first_line(channel[0], wait_limit);
     close(channel[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb gave no display:\n" + logs());
-    display_ = ":" + number;
+    if (number.empty()) throw std::runtime_error("Xvfb gave no display:\n" + log_tail(log));
+    server.display = ":" + number;
+    return server;
+}
 
+Desktop::Desktop(const std::filesystem::path& folder, NotificationArea notification_area)
+    : folder_(folder), connection_(std::make_unique<Connection>()) {
+    std::filesystem::create_directories(folder_ / "icewm");
+    XServer server = start_x_server(folder_ / "xvfb.log");
+    server_ = std::move(server.process);
+    display_ = server.display;
+    connect();
+    start_window_manager(notification_area);
+}
+
+Desktop::Desktop(const std::string& display)
+    : display_(display), connection_(std::make_unique<Connection>()) {
+    connect();
+}
+
+void Desktop::connect() {
     XSetErrorHandler(ignore_errors);
     wait_until([this] {
         connection_->display = XOpenDisplay(display_.c_str());
@@ -289,7 +305,6 @@ Desktop::Desktop(const std::filesystem::path& folder, NotificationArea notificat
     if (!XTestQueryExtension(connection_->display, &event_base, &error_base, &major, &minor)) {
         throw std::runtime_error("the X server has no XTest extension");
     }
-    start_window_manager(notification_area);
 }
 
 void Desktop::start_window_manager(NotificationArea notification_area) {
@@ -489,6 +504,29 @@ std::string Desktop::describe() {
     return text.str();
 }
 
+WindowId Desktop::root() {
+    return connection_->root();
+}
+
+Picture Desktop::picture() {
+    const Connection& x = *connection_;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x.display, x.root(), &attributes);
+    Picture picture{attributes.width, attributes.height, {}};
+    XImage* image = XGetImage(x.display, x.root(), 0, 0, attributes.width, attributes.height,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x_at = 0; x_at < picture.width; ++x_at) {
+            picture.pixels.push_back(
+                static_cast<std::uint32_t>(XGetPixel(image, x_at, y) & 0xffffff));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
 void Desktop::move_pointer(WindowId window, int x, int y) {
     const Connection& connection = *connection_;
     int screen_x = 0;
@@ -522,6 +560,12 @@ void Desktop::click(WindowId window, int x, int y, Button button) {
         return click.time - earlier.time > double_click_time;
     });
     recent_clicks_.push_back(click);
+}
+
+void Desktop::press_button(Button button, bool down) {
+    XTestFakeButtonEvent(connection_->display, static_cast<unsigned int>(button),
+                         down ? True : False, CurrentTime);
+    connection_->flush();
 }
 
 void Desktop::click_middle(WindowId window, Button button) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -47,6 +48,15 @@ struct WindowView {
     std::string window_class;
 };
 
+// A picture of the screen as the X server holds it: 0xRRGGBB pixels, row after row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
 // Every wait of the suite: it ends as soon as its condition holds, so the limit only matters
 // for a fault, and is generous for a loaded machine.
 inline constexpr std::chrono::milliseconds wait_limit{10000};
@@ -54,6 +64,13 @@ inline constexpr std::chrono::milliseconds wait_limit{10000};
 // Polls `condition` until it holds or `limit` has passed; reports whether it held.
 bool wait_until(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = wait_limit);
+
+// An Xvfb server on a free display of its own choosing.
+struct XServer {
+    std::unique_ptr<ChildProcess> process;
+    std::string display;
+};
+XServer start_x_server(const std::filesystem::path& log);
 
 class Desktop {
   public:
@@ -64,6 +81,8 @@ class Desktop {
     // and waits until the taskbar has its place on the screen and, when it is shown, the
     // notification area has its manager.
     Desktop(const std::filesystem::path& folder, NotificationArea notification_area);
+    // The X display of another's making (XWayland's), looked at and driven as this one.
+    explicit Desktop(const std::string& display);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -103,8 +122,13 @@ class Desktop {
     // coordinates, or at its middle. A click on the spot of a click just before waits until
     // it cannot read as the second half of a double click, as a person's single clicks do.
     void click(WindowId window, int x, int y, Button button = Button::left);
+    // The root window, for clicks and moves at points of the screen.
+    WindowId root();
+    Picture picture();
     void click_middle(WindowId window, Button button = Button::left);
     void move_pointer(WindowId window, int x, int y);
+    // Presses (or releases) the button where the pointer is.
+    void press_button(Button button, bool down);
     // Types the text key by key, with Shift where the keyboard needs it.
     void type(std::string_view text);
     // Presses the keys in order and releases them in reverse ({"Alt_L", "F4"}); the names are
@@ -117,6 +141,7 @@ class Desktop {
   private:
     struct Connection;
 
+    void connect();
     void start_window_manager(NotificationArea notification_area);
 
     std::filesystem::path folder_;

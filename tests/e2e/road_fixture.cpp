@@ -95,17 +95,23 @@ void RoadTest::install() {
 }
 
 ChildProcess& RoadTest::start(const fs::path& program) {
+    return start(program, {{"DISPLAY", desktop_->display()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"WAYLAND_DISPLAY", std::nullopt}});
+}
+
+ChildProcess& RoadTest::start(const fs::path& program, const EnvironmentChanges& window_system) {
     const fs::path log = sandbox() / (program.filename().string() + "-" +
                                       std::to_string(programs_.size() + 1) + ".log");
-    const EnvironmentChanges desktop_session = {
-        {"DISPLAY", desktop_->display()},
-        {"QT_QPA_PLATFORM", "xcb"},
+    EnvironmentChanges desktop_session = {
         // Nothing of the session the test runs in: no bus (whose notification service would
         // take the icon instead of the desktop's notification area), no session manager, no
-        // Wayland, no input method, no scaling or style of the user's choice.
+        // session type or desktop that Qt would choose its platform by, no input method, no
+        // scaling or style of the user's choice.
         {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         {"SESSION_MANAGER", std::nullopt},
-        {"WAYLAND_DISPLAY", std::nullopt},
+        {"XDG_SESSION_TYPE", std::nullopt},
+        {"XDG_CURRENT_DESKTOP", std::nullopt},
         {"XAUTHORITY", std::nullopt},
         {"XMODIFIERS", std::nullopt},
         {"QT_IM_MODULE", std::nullopt},
@@ -114,6 +120,7 @@ ChildProcess& RoadTest::start(const fs::path& program) {
         {"QT_FONT_DPI", std::nullopt},
         {"QT_STYLE_OVERRIDE", std::nullopt},
     };
+    for (const auto& [name, value] : window_system) desktop_session[name] = value;
     programs_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{program.string()},
                                                        desktop_session, log));
     return *programs_.back();

@@ -47,6 +47,9 @@ class RoadTest : public ::testing::Test {
     // folder and home, and nothing of the session the test itself runs in. It runs until it
     // ends or the test does.
     ChildProcess& start(const fs::path& program);
+    // The same on a window system of the test's choice: the variables that name its displays
+    // and Qt's platform (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; none for Qt's own choice).
+    ChildProcess& start(const fs::path& program, const EnvironmentChanges& window_system);
 
     // The text of a value of the launcher's key (or of its "ftp_server" subkey) as the hive
     // file holds it; nothing when the file lacks it.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -145,6 +146,20 @@ TEST_F(ApplicationTest, RealBoxShowsItsTextAsWrittenCentredAndWithinTheScreen) {
     EXPECT_TRUE(error.scrolls);
     EXPECT_LE((error.frame.center() - free_area.center()).manhattanLength(), 1);
     EXPECT_TRUE(error.closed_by_enter);
+}
+
+// A box for a short text is as wide as its title needs in a window manager's title bar, whose
+// font the program cannot know: the title bold and a quarter larger, beside an icon and three
+// buttons some 24 pixels wide each.
+TEST_F(ApplicationTest, RealBoxIsWideEnoughForItsTitleInATitleBar) {
+    Application::instance().set_message_recorder(nullptr);
+    Application::instance().set_title("KVT:U Server Browser");
+    const ShownBox box = read_box([] { Application::instance().show_error("Not connected."); });
+    ASSERT_TRUE(box.shown);
+    QFont title_font = QApplication::font("QMdiSubWindowTitleBar");
+    title_font.setBold(true);
+    title_font.setPointSizeF(title_font.pointSizeF() * 1.25);
+    EXPECT_GE(box.frame.width(), QFontMetrics(title_font).horizontalAdvance(box.title) + 4 * 24);
 }
 
 TEST_F(ApplicationTest, TerminateEndsTheLoopAlsoWhenCalledBeforeIt) {
