@@ -178,39 +178,67 @@ std::optional<Area> changed_area(const Picture& before, const Picture& after, in
     return Area{left, top, right - left + 1, bottom - top + 1};
 }
 
-std::optional<Area> active_maximise_button(const Picture& picture) {
-    const auto dark_at = [&](int x, int y) {
+namespace {
+
+// Outlined boxes of about a maximise button's size whose outline passes `outline` and whose
+// inside and surroundings pass `ground`.
+std::vector<Area> outlined_boxes(const Picture& picture,
+                                 const std::function<bool(std::uint32_t)>& outline,
+                                 const std::function<bool(std::uint32_t)>& ground) {
+    const auto outline_at = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
-               dark(picture.at(x, y));
+               outline(picture.at(x, y));
     };
-    const auto light_at = [&](int x, int y) {
+    const auto ground_at = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
-               light(picture.at(x, y));
+               ground(picture.at(x, y));
     };
     std::vector<Area> found;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            if (!dark_at(x, y) || dark_at(x - 1, y) || dark_at(x, y - 1)) continue;
+            if (!outline_at(x, y) || outline_at(x - 1, y) || outline_at(x, y - 1)) continue;
             int width = 0;
-            while (dark_at(x + width, y)) ++width;
+            while (outline_at(x + width, y)) ++width;
             int height = 0;
-            while (dark_at(x, y + height)) ++height;
+            while (outline_at(x, y + height)) ++height;
             if (width < 9 || width > 16 || height < 7 || height > 14) continue;
             // A box with a thick top edge, thin sides and a light inside, alone on light ground.
-            bool box = light_at(x - 1, y + height / 2) && light_at(x + width, y + height / 2) &&
-                       light_at(x + width / 2, y + height);
+            bool box = ground_at(x - 1, y + height / 2) && ground_at(x + width, y + height / 2) &&
+                       ground_at(x + width / 2, y + height);
             for (int i = 0; box && i < width; ++i) {
-                box = dark_at(x + i, y + 1) && dark_at(x + i, y + height - 1);
+                box = outline_at(x + i, y + 1) && outline_at(x + i, y + height - 1);
             }
-            for (int j = 0; box && j < height; ++j) box = dark_at(x + width - 1, y + j);
+            for (int j = 0; box && j < height; ++j) box = outline_at(x + width - 1, y + j);
             for (int j = 2; box && j < height - 1; ++j) {
-                for (int i = 1; box && i < width - 1; ++i) box = light_at(x + i, y + j);
+                for (int i = 1; box && i < width - 1; ++i) box = ground_at(x + i, y + j);
             }
             if (box) found.push_back(Area{x, y, width, height});
         }
     }
+    return found;
+}
+
+}  // namespace
+
+std::optional<Area> active_maximise_button(const Picture& picture) {
+    const std::vector<Area> found = outlined_boxes(picture, dark, light);
     if (found.size() != 1) return std::nullopt;
     return found.front();
+}
+
+std::vector<Area> inactive_maximise_buttons(const Picture& picture) {
+    // Grey on a ground lighter than the grey.
+    const auto grey = [](std::uint32_t pixel) {
+        const std::uint32_t red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff,
+                            blue = pixel & 0xff;
+        return red >= 0x98 && red <= 0xd4 && green >= 0x98 && green <= 0xd4 && blue >= 0x98 &&
+               blue <= 0xd4;
+    };
+    const auto paler = [](std::uint32_t pixel) {
+        return ((pixel >> 16) & 0xff) > 0xe0 && ((pixel >> 8) & 0xff) > 0xe0 &&
+               (pixel & 0xff) > 0xe0;
+    };
+    return outlined_boxes(picture, grey, paler);
 }
 
 std::optional<Area> close_button_beside(const Picture& picture, const Area& maximise) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "child_process.h"
 #include "desktop.h"
@@ -70,6 +71,8 @@ std::optional<Area> changed_area(const Picture& before, const Picture& after, in
 // The maximise button of the active window's title bar as Qt draws it on Wayland: an outlined
 // box in black, the only one on the screen (other windows draw theirs grey).
 std::optional<Area> active_maximise_button(const Picture& picture);
+// The maximise buttons of the title bars of windows that are not active: outlined in grey.
+std::vector<Area> inactive_maximise_buttons(const Picture& picture);
 // The button to the right of the maximise button in its title bar: the close button.
 std::optional<Area> close_button_beside(const Picture& picture, const Area& maximise);
 

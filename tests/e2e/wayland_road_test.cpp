@@ -53,14 +53,32 @@ class WaylandRoad : public RoadTest {
     }
 
     // The maximise button of the window that has just become the active one: found on the
-    // screen, and elsewhere than `other`'s.
+    // screen, and elsewhere than `other`'s. Weston gives a new window the keyboard, but a popup
+    // menu that closes at the same moment may give it back to the menu's own window: where no
+    // window with a title bar is active, a click on the new one's title bar makes it active, as
+    // a person would.
     std::optional<Area> await_active_window(const std::optional<Area>& other = std::nullopt) {
-        std::optional<Area> found;
+        const auto elsewhere = [&](const Area& found) {
+            return !other || found.x != other->x || found.y != other->y;
+        };
+        std::optional<Area> active;
+        std::optional<Area> inactive;
         wait_until([&] {
-            found = active_maximise_button(wayland_->picture());
-            return found && (!other || found->x != other->x || found->y != other->y);
+            const Picture shown = wayland_->picture();
+            active = active_maximise_button(shown);
+            if (active) return elsewhere(*active);
+            for (const Area& found : inactive_maximise_buttons(shown)) {
+                if (elsewhere(found)) inactive = found;
+            }
+            return inactive.has_value();
         });
-        return found;
+        if (active || !inactive) return active && elsewhere(*active) ? active : std::nullopt;
+        wayland_->click(inactive->x - 100, inactive->y + inactive->height / 2);
+        wait_until([&] {
+            active = active_maximise_button(wayland_->picture());
+            return active && elsewhere(*active);
+        });
+        return active && elsewhere(*active) ? active : std::nullopt;
     }
 
     void click_middle(const Area& area, Button button = Button::left) {
@@ -192,10 +210,12 @@ TEST_F(WaylandRoad, WithXWaylandTheLauncherStartsShownStaysShownAfterALaunchAndI
                         << " shown through XWayland:\n"
                         << x11.describe();
     EXPECT_EQ(x11.view(*window).state, WindowView::State::normal);
-    // Weston keeps X11 windows at their places on the screen, once it has drawn them there.
-    const Area area = x11.view(*window).area;
+    // Weston keeps X11 windows at their places on the screen, once it has drawn them there;
+    // until then XWayland may still hold the place the window first asked for.
+    Area area;
     Area drawn;
     ASSERT_TRUE(wait_until([&] {
+        area = x11.view(*window).area;
         drawn = changed_area(desktop, screen.picture(), desktop.width - 1, desktop.height - 1)
                     .value_or(Area{});
         // Weston draws a shadow around it.
