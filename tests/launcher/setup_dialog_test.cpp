@@ -1,3 +1,6 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -8,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -145,6 +149,37 @@ class SetupDialogTest : public LauncherTest {
     static void put_skin(const std::string& name, const std::string& styleconfig) {
         put_file(install_dir() / "styles" / name / "styleconfig.ini", styleconfig);
     }
+
+    // Counts the openings of the files in a skin's folder from its making on.
+    class SkinFileOpenings {
+      public:
+        explicit SkinFileOpenings(const std::string& name)
+            : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+            const std::string folder = (install_dir() / "styles" / name).string();
+            EXPECT_GE(inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0)
+                << folder;
+        }
+        ~SkinFileOpenings() { ::close(watch_); }
+        // The events are queued by the opening itself, so all of them are there already. The
+        // closings are watched too: the system folds an event into the one before it when
+        // both are the same.
+        int count() const {
+            int openings = 0;
+            std::array<char, 4096> events;
+            ssize_t got;
+            while ((got = ::read(watch_, events.data(), events.size())) > 0) {
+                for (ssize_t at = 0; at < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+                    if (event->mask & IN_OPEN) ++openings;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+            return openings;
+        }
+
+      private:
+        int watch_;
+    };
 
     static std::vector<std::string> description() {
         std::vector<std::string> texts;
@@ -389,8 +424,11 @@ TEST_F(SetupDialogTest, TypingOrPickingASkinReadsItsDescriptionAtEveryChange) {
     kvtu::test::type(*form_setup, "c");
     EXPECT_EQ(combo().currentText(), "c");
     EXPECT_EQ(description(), no_description);
+    // The description's six values come from one reading of the skin's style file.
+    const SkinFileOpenings openings("cl");
     kvtu::test::type(*form_setup, "l");
     EXPECT_EQ(description()[0], "Short");
+    EXPECT_EQ(openings.count(), 1);
     kvtu::test::type(*form_setup, "as");
     EXPECT_EQ(combo().currentText(), "clas");
     EXPECT_EQ(description(), no_description);
