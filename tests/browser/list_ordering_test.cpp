@@ -62,7 +62,7 @@ TEST(ListOrdering, AlphabeticalFirstThenAccentsThenCaseThenHyphens) {
         {" a", "1"},
         {":", "0"},
         {"9", "a"},
-        {"10.0.0.1:2303", "a:1"},
+        {"127.0.0.1:2303", "a:1"},
         {"", "a"},
         // Hyphens and apostrophes count only when nothing else differs; the text without sorts
         // first.

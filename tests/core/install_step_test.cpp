@@ -117,9 +117,9 @@ TEST(InstallStep, InstallsTheLayoutAndRecordsTheFolder) {
 TEST(InstallStep, InstallingAgainKeepsTheUsersServerList) {
     const fs::path folder = kvtu::test::install_dir();
     ASSERT_EQ(run_install(folder.string()), 0);
-    kvtu::test::put_file(folder / "dta" / "serverlist.dat", "10.0.0.7:2302\n");
+    kvtu::test::put_file(folder / "dta" / "serverlist.dat", "127.0.0.7:2302\n");
     ASSERT_EQ(run_install(folder.string()), 0);
-    EXPECT_EQ(kvtu::test::file_bytes(folder / "dta" / "serverlist.dat"), "10.0.0.7:2302\n");
+    EXPECT_EQ(kvtu::test::file_bytes(folder / "dta" / "serverlist.dat"), "127.0.0.7:2302\n");
 }
 
 TEST(InstallStep, ARelativeFolderIsRecordedAsItselfWhateverCdpathSays) {

@@ -167,7 +167,7 @@ TEST_F(WaylandRoad, OnWaylandAloneTheErrorBoxsMaximiseButtonLeavesTheBrowserToSa
     // The address field follows Refresh All, which has the keyboard first; Enter adds the
     // typed server. Connect with no FTP port stored says so in an error box.
     screen.press({"Tab"});
-    screen.type("10.0.0.9:2303");
+    screen.type("127.0.0.9:2303");
     screen.press({"Return"});
     screen.press({"Alt_L", "c"});
     const auto box_maximise = await_active_window(browser_maximise);
@@ -185,7 +185,7 @@ TEST_F(WaylandRoad, OnWaylandAloneTheErrorBoxsMaximiseButtonLeavesTheBrowserToSa
     click_middle(*close);
     EXPECT_EQ(exit_code(browser.wait_for_exit(wait_limit)), 0)
         << "the browser's close button did not end it";
-    EXPECT_THAT(file_lines(list_file), Contains("10.0.0.9:2303"));
+    EXPECT_THAT(file_lines(list_file), Contains("127.0.0.9:2303"));
 }
 
 TEST_F(WaylandRoad, WithXWaylandTheLauncherStartsShownStaysShownAfterALaunchAndIsDragged) {

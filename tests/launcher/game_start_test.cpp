@@ -235,9 +235,9 @@ TEST_F(GameStartTest, JoinAppendsTheAddressAsTyped) {
     EXPECT_TRUE(main_form->isHidden());
 
     main_form->tray_icon().deliver(ui::TrayIcon::left_button_down);
-    type_in("server_ip", "10.0.0.7:2302");
+    type_in("server_ip", "127.0.0.7:2302");
     click(picture("img_join"));
-    expect_started("KorvanthUprising.exe", {"-mod=", "-connect=10.0.0.7:2302"});
+    expect_started("KorvanthUprising.exe", {"-mod=", "-connect=127.0.0.7:2302"});
 }
 
 TEST_F(GameStartTest, EmptyKorvexeStartsNothingAndStillHides) {

@@ -139,8 +139,8 @@ TEST(BuildLaunchParameters, JoinAppendsTheAddressAsTyped) {
     const LaunchRequest request = build();
     EXPECT_EQ(join_parameters(request, ""), all_switches_example + " -connect=");
     EXPECT_EQ(join_parameters(request, "host:2302"), all_switches_example + " -connect=host:2302");
-    EXPECT_EQ(join_parameters(request, " 10.0.0.1 "),
-              all_switches_example + " -connect= 10.0.0.1 ");
+    EXPECT_EQ(join_parameters(request, " 127.0.0.1 "),
+              all_switches_example + " -connect= 127.0.0.1 ");
 }
 
 TEST(BuildLaunchParameters, ValueOfAnotherKindEndsTheBuild) {
