@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "launcher_window.h"
 #include "platform/core/settings_names.h"
 #include "road_fixture.h"
 #include "test_environment.h"
@@ -15,23 +16,13 @@ using Button = Desktop::Button;
 using NotificationArea = Desktop::NotificationArea;
 
 constexpr std::string_view application_title = "KVT:U Vavaver v1.0.6";
-constexpr int window_width = 372;
-constexpr int window_height = 273;
-
-// Controls at fixed places of the main window, which the skin does not move: the box of the
-// "Window?" switch, and a point of the background picture that no control covers.
-constexpr Point windowed_box = {94, 85};
-constexpr Point bare_background = {200, 12};
-
-// The first item of an open popup menu, "Exit", a little inside the menu's corner.
-constexpr Point first_menu_item = {30, 10};
 
 class LauncherRoad : public RoadTest {
   protected:
     // The launcher's main window, once the window manager manages it (shown or minimised).
     std::optional<WindowId> await_main_window(pid_t launcher) {
         return await([&]() -> std::optional<WindowId> {
-            const auto window = desktop().window_sized(launcher, window_width, window_height);
+            const auto window = desktop().window_sized(launcher, launcher_width, launcher_height);
             if (!window || desktop().view(*window).state == WindowView::State::withdrawn) {
                 return std::nullopt;
             }
@@ -67,7 +58,8 @@ TEST_F(LauncherRoad, FromTheFirstStartThroughSwitchLaunchJoinSetupAndBrowserToCl
     ChildProcess& launcher = start(launcher_program());
     const pid_t process = launcher.pid();
     const auto main_window = await_main_window(process);
-    ASSERT_TRUE(main_window) << "no launcher window of " << window_width << " x " << window_height;
+    ASSERT_TRUE(main_window) << "no launcher window of " << launcher_width << " x "
+                             << launcher_height;
     ASSERT_TRUE(shown(*main_window));
     EXPECT_TRUE(centred(*main_window));
     EXPECT_EQ(screen.view(*main_window).taskbar_text, application_title);
@@ -164,7 +156,8 @@ TEST_F(LauncherRoad, StartedMinimisedItIsATaskbarEntryAndAnIconUntilTheIconIsCli
     ChildProcess& launcher = start(launcher_program());
     const pid_t process = launcher.pid();
     const auto main_window = await_main_window(process);
-    ASSERT_TRUE(main_window) << "no launcher window of " << window_width << " x " << window_height;
+    ASSERT_TRUE(main_window) << "no launcher window of " << launcher_width << " x "
+                             << launcher_height;
     ASSERT_TRUE(await([&] { return screen.notification_icon(process); }))
         << "no icon in the notification area";
     EXPECT_TRUE(wait_until([&] {
@@ -188,7 +181,8 @@ TEST_F(LauncherRoad, WithoutANotificationAreaTheBackgroundsMenuReachesAboutAndEx
     ChildProcess& launcher = start(launcher_program());
     const pid_t process = launcher.pid();
     const auto main_window = await_main_window(process);
-    ASSERT_TRUE(main_window) << "no launcher window of " << window_width << " x " << window_height;
+    ASSERT_TRUE(main_window) << "no launcher window of " << launcher_width << " x "
+                             << launcher_height;
     ASSERT_TRUE(shown(*main_window));
     EXPECT_TRUE(centred(*main_window));
 
@@ -224,7 +218,8 @@ TEST_F(LauncherRoad, ANotificationAreaThatComesLaterTakesTheIconAtOnce) {
     ChildProcess& launcher = start(launcher_program());
     const pid_t process = launcher.pid();
     const auto main_window = await_main_window(process);
-    ASSERT_TRUE(main_window) << "no launcher window of " << window_width << " x " << window_height;
+    ASSERT_TRUE(main_window) << "no launcher window of " << launcher_width << " x "
+                             << launcher_height;
     ASSERT_TRUE(shown(*main_window));
 
     // With no notification area the minimise picture leaves the window in the taskbar,

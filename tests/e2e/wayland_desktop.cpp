@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -45,6 +46,27 @@ std::string file_text(const std::filesystem::path& path) {
     text << file.rdbuf();
     return text.str();
 }
+
+// The smallest area that holds every point added to it.
+class Bounds {
+  public:
+    void add(int x, int y) {
+        left_ = std::min(left_, x);
+        top_ = std::min(top_, y);
+        right_ = std::max(right_, x);
+        bottom_ = std::max(bottom_, y);
+    }
+    std::optional<Area> area() const {
+        if (right_ < left_) return std::nullopt;
+        return Area{left_, top_, right_ - left_ + 1, bottom_ - top_ + 1};
+    }
+
+  private:
+    int left_ = std::numeric_limits<int>::max();
+    int top_ = std::numeric_limits<int>::max();
+    int right_ = -1;
+    int bottom_ = -1;
+};
 
 }  // namespace
 
@@ -162,20 +184,15 @@ std::optional<Area> changed_area(const Picture& before, const Picture& after, in
                                  int pointer_y) {
     // The pointer's picture lies below and to the right of its point.
     constexpr int pointer_size = 40;
-    int left = after.width, top = after.height, right = -1, bottom = -1;
+    Bounds changed;
     for (int y = 0; y < after.height; ++y) {
         for (int x = 0; x < after.width; ++x) {
             const bool at_pointer = x >= pointer_x - 4 && x < pointer_x + pointer_size &&
                                     y >= pointer_y - 4 && y < pointer_y + pointer_size;
-            if (at_pointer || before.at(x, y) == after.at(x, y)) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x);
-            bottom = std::max(bottom, y);
+            if (!at_pointer && before.at(x, y) != after.at(x, y)) changed.add(x, y);
         }
     }
-    if (right < 0) return std::nullopt;
-    return Area{left, top, right - left + 1, bottom - top + 1};
+    return changed.area();
 }
 
 namespace {
@@ -242,20 +259,15 @@ std::vector<Area> inactive_maximise_buttons(const Picture& picture) {
 }
 
 std::optional<Area> close_button_beside(const Picture& picture, const Area& maximise) {
-    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    Bounds button;
     for (int y = std::max(0, maximise.y - 3);
          y < std::min(picture.height, maximise.y + maximise.height + 3); ++y) {
         for (int x = maximise.x + maximise.width + 1;
              x < std::min(picture.width, maximise.x + 3 * maximise.width); ++x) {
-            if (!dark(picture.at(x, y))) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x);
-            bottom = std::max(bottom, y);
+            if (dark(picture.at(x, y))) button.add(x, y);
         }
     }
-    if (right < 0) return std::nullopt;
-    return Area{left, top, right - left + 1, bottom - top + 1};
+    return button.area();
 }
 
 }  // namespace kvtu::test

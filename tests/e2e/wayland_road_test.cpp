@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "../core/hive_test_files.h"
+#include "launcher_window.h"
 #include "platform/core/settings_names.h"
 #include "road_fixture.h"
 #include "test_environment.h"
@@ -19,15 +20,6 @@ namespace {
 using ::testing::Contains;
 using Button = Desktop::Button;
 using XDisplay = WaylandDesktop::XDisplay;
-
-constexpr int launcher_width = 372;
-constexpr int launcher_height = 273;
-// Places in the launcher's window that the skin does not move: a point of the background
-// picture that no control covers, and the box of the "Window?" switch.
-constexpr Point bare_background = {200, 12};
-constexpr Point windowed_box = {94, 85};
-// The first item of an open popup menu, a little inside the menu's corner.
-constexpr Point first_menu_item = {30, 10};
 
 class WaylandRoad : public RoadTest {
   protected:
